@@ -1,0 +1,320 @@
+// The backtracking matcher (Part 6.2, item 1).
+//
+// Mended limit (HOST.md, "Limits kept, and limits mended"): the backtracking
+// stack is not fixed at 256 entries. It starts as a local array (so the
+// common match allocates nothing) and spills to a heap buffer that doubles
+// whenever it fills. Status 16 for an exhausted stack remains only for a
+// failing allocation.
+#include <cstdlib>
+#include <cstring>
+
+#include "regex/chartab.h"
+#include "regex/regex.h"
+#include "regex/states.h"
+
+namespace vane::rx {
+
+namespace {
+
+// One stack entry: a retry point (state, position), or for GroupSave a saved
+// register pair (startpos, endpos) lying under the GroupRestore retry point.
+struct Entry {
+  const void* a;
+  const void* b;
+};
+
+constexpr size_t kLocalEntries = 256;
+
+// The matcher's bottom state: Stop with operand 0 (fail).
+const RegexState kBottom{};
+
+inline bool isWordChar(unsigned char c) {
+  return (chartype[c] & (CT_LOWER | CT_UPPER | CT_DIGIT)) != 0 || c == '_';
+}
+
+// The required-literal prefilter: does the subject hold the literal's first
+// characters (up to four) anywhere?
+bool prefilterPasses(const char* subject, const char* literal) {
+  const char c0 = literal[0];
+  size_t k = 1;
+  while (k < 4 && literal[k] != '\0') ++k;
+  const char* p = subject;
+  while ((p = std::strchr(p, c0)) != nullptr) {
+    size_t i = 1;
+    while (i < k && p[i] == literal[i]) ++i;  // stops at the subject's NUL
+    if (i == k) return true;
+    ++p;
+  }
+  return false;
+}
+
+struct Stack {
+  Entry local[kLocalEntries];
+  Entry* base = local;
+  Entry* top = local;
+  Entry* limit = local + kLocalEntries;
+
+  Stack() = default;
+  Stack(const Stack&) = delete;
+  Stack& operator=(const Stack&) = delete;
+  ~Stack() {
+    if (base != local) std::free(base);
+  }
+
+  // Doubles the stack; false when memory runs out.
+  bool grow() {
+    size_t used = static_cast<size_t>(top - base);
+    size_t cap = static_cast<size_t>(limit - base);
+    size_t newcap = cap * 2;
+    if (newcap / 2 != cap || newcap > SIZE_MAX / sizeof(Entry)) return false;
+    Entry* p;
+    if (base == local) {
+      p = static_cast<Entry*>(std::malloc(newcap * sizeof(Entry)));
+      if (p == nullptr) return false;
+      std::memcpy(p, local, used * sizeof(Entry));
+    } else {
+      p = static_cast<Entry*>(std::realloc(base, newcap * sizeof(Entry)));
+      if (p == nullptr) return false;
+    }
+    base = p;
+    top = p + used;
+    limit = p + newcap;
+    return true;
+  }
+};
+
+}  // namespace
+
+int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* regs,
+            uint16_t options) {
+  if (prog == nullptr) return RX_INTERNAL;
+  if (subject == nullptr || prog->entry == nullptr) {
+    prog->status = RX_INTERNAL;
+    return RX_INTERNAL;
+  }
+  RegexRegister internal[10];
+  if (regs == nullptr) {
+    regs = internal;
+    nregs = 10;
+  }
+  const unsigned nr = nregs > 0 ? static_cast<unsigned>(nregs) : 0u;
+  const bool notbol = (options & RX_NOTBOL) != 0;
+  const bool noteol = (options & RX_NOTEOL) != 0;
+
+  if (!notbol && (prog->options & RX_LITERAL) && prog->literal != nullptr &&
+      !prefilterPasses(subject, prog->literal)) {
+    prog->status = RX_NOMATCH;
+    return RX_NOMATCH;
+  }
+  for (unsigned i = 0; i < nr; ++i) regs[i] = RegexRegister{};
+
+  const unsigned char* const s = reinterpret_cast<const unsigned char*>(subject);
+  const unsigned char* const end = s + std::strlen(subject);
+  Stack stack;
+  Entry* top = stack.top;
+  // Pushes an entry; on allocation failure the match ends with status 16.
+#define RX_PUSH(x, y)                   \
+  do {                                  \
+    if (top == stack.limit) {           \
+      stack.top = top;                  \
+      if (!stack.grow()) goto nomemory; \
+      top = stack.top;                  \
+    }                                   \
+    top->a = (x);                       \
+    top->b = (y);                       \
+    ++top;                              \
+  } while (0)
+
+  top->a = &kBottom;
+  top->b = s;
+  ++top;
+
+  const RegexState* st = prog->entry;
+  const unsigned char* p = s;
+  int status;
+  for (;;) {
+    switch (st->kind) {
+      case K_STOP:
+        status = st->op.n ? RX_OK : RX_NOMATCH;
+        goto done;
+      case K_LINESTART:
+        if (p == s && !notbol) {
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_LINESTARTNL:
+        if ((p != s && p[-1] == '\n') || (p == s && !notbol)) {
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_LINEEND:
+        if (*p == 0 && !noteol) {
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_LINEENDNL:
+        if (*p == '\n' || (*p == 0 && !noteol)) {
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_ANYCHAR:
+        if (*p != 0) {
+          ++p;
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_ANYCHARNOTNL:
+        if (*p != 0 && *p != '\n') {
+          ++p;
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_ANYCHARUNTIL: {
+        if (*p == 0) break;
+        const unsigned char ch = st->op.ch[0];
+        const unsigned char* q =
+            ch == 0 ? end
+                    : static_cast<const unsigned char*>(std::memchr(p + 1, ch, end - (p + 1)));
+        if (q == nullptr) break;
+        p = q;
+        st = st->next;
+        continue;
+      }
+      case K_CHARSET:
+        if (st->op.set->has(*p)) {  // no set holds the byte 0
+          ++p;
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_NOTCHARSETNL:
+        if (*p == '\n') break;
+        [[fallthrough]];
+      case K_NOTCHARSET:
+        if (*p != 0 && !st->op.set->has(*p)) {
+          ++p;
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_CHAR:
+        if (*p == st->op.ch[0]) {  // the operand is never NUL
+          ++p;
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_CHAREITHERCASE:
+        if (*p != 0 && (*p == st->op.ch[0] || *p == st->op.ch[1])) {
+          ++p;
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_STRING:
+        if (static_cast<size_t>(end - p) >= st->len && *p == static_cast<unsigned char>(st->op.text[0]) &&
+            std::memcmp(p, st->op.text, st->len) == 0) {
+          p += st->len;
+          st = st->next;
+          continue;
+        }
+        break;
+      case K_BRANCH:
+        RX_PUSH(st->next, p);
+        st = st->op.target;
+        continue;
+      case K_NOBRANCH:
+        break;
+      case K_EMPTY:
+        st = st->next;
+        continue;
+      case K_WORDEDGE: {
+        const bool before = p != s && isWordChar(p[-1]);
+        const bool after = isWordChar(*p);
+        if (st->op.n == 0 ? (!before && after) : (before && !after)) {
+          st = st->next;
+          continue;
+        }
+        break;
+      }
+      case K_GROUPOPEN:
+        if (st->op.n < nr) regs[st->op.n].startpos = reinterpret_cast<const char*>(p);
+        st = st->next;
+        continue;
+      case K_GROUPCLOSE:
+        if (st->op.n < nr) regs[st->op.n].endpos = reinterpret_cast<const char*>(p);
+        st = st->next;
+        continue;
+      case K_GROUPSAVE: {
+        const unsigned n = st->op.n;
+        if (n < nr)
+          RX_PUSH(regs[n].startpos, regs[n].endpos);
+        else
+          RX_PUSH(nullptr, nullptr);
+        RX_PUSH(st->next, p);  // GroupRestore, reached only by popping
+        st = st->next->next;   // GroupOpen
+        continue;
+      }
+      case K_GROUPRESTORE: {
+        --top;  // the saved pair
+        const unsigned n = st->op.n;
+        if (n < nr) {
+          regs[n].startpos = static_cast<const char*>(top->a);
+          regs[n].endpos = static_cast<const char*>(top->b);
+        }
+        break;
+      }
+      case K_BACKREF: {
+        const unsigned n = st->op.n;
+        if (n >= nr || regs[n].startpos == nullptr || regs[n].endpos == nullptr ||
+            regs[n].endpos < regs[n].startpos) {
+          status = RX_INTERNAL;
+          goto done;
+        }
+        const size_t len = static_cast<size_t>(regs[n].endpos - regs[n].startpos);
+        if (static_cast<size_t>(end - p) >= len && std::memcmp(p, regs[n].startpos, len) == 0) {
+          p += len;
+          st = st->next;
+          continue;
+        }
+        break;
+      }
+      case K_SEARCH:
+        if (*p != 0) RX_PUSH(st, p + 1);
+        st = st->next;
+        continue;
+      case K_SEARCHFOR: {
+        const unsigned char ch = st->op.ch[0];
+        const unsigned char* q =
+            ch == 0 ? end : static_cast<const unsigned char*>(std::memchr(p, ch, end - p));
+        if (q == nullptr) break;
+        if (q != end) RX_PUSH(st, q + 1);
+        p = q;
+        st = st->next;
+        continue;
+      }
+      default:
+        status = RX_INTERNAL;
+        goto done;
+    }
+    // Fail: resume at the newest retry point.
+    --top;
+    st = static_cast<const RegexState*>(top->a);
+    p = static_cast<const unsigned char*>(top->b);
+  }
+#undef RX_PUSH
+
+nomemory:
+  status = RX_INTERNAL;
+done:
+  prog->status = static_cast<uint16_t>(status);
+  return status;
+}
+
+}  // namespace vane::rx
