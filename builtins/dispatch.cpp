@@ -1,0 +1,122 @@
+// The built-in function table in image index order, argument counting and
+// the argument-text helpers shared by the handlers.
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "builtins/handlers.h"
+#include "io/formatargs.h"
+#include "runtime/diag.h"
+
+namespace vane {
+
+const BuiltinDef builtintab[BUILTIN_COUNT] = {
+    {"exp", bi_exp},         {"getline", nullptr},    {"index", bi_index},
+    {"int", bi_int},         {"length", bi_length},   {"log", bi_log},
+    {"split", bi_split},     {"sprintf", bi_sprintf}, {"sqrt", bi_sqrt},
+    {"substr", bi_substr},   {"rand", bi_rand},       {"asort", bi_asort},
+    {"srand", bi_srand},     {"sin", bi_sin},         {"cos", bi_cos},
+    {"atan2", bi_atan2},     {"sub", bi_sub},         {"gsub", bi_gsub},
+    {"match", bi_match},     {"system", bi_system},   {"ord", bi_ord},
+    {"toupper", bi_toupper}, {"tolower", bi_tolower}, {"close", bi_close},
+};
+
+// Argument list shape: none, one expression, or LIST(a1, LIST(a2, ... an)).
+int argcount(Node* args) {
+  if (!args) return 0;
+  int n = 1;
+  for (Node* p = args; p && p->type == LIST; p = p->right) ++n;
+  return n;
+}
+
+Node* nextarg(Node*& args) {
+  if (!args) return nullptr;
+  if (args->type == LIST) {
+    Node* a = args->left;
+    args = args->right;
+    return a;
+  }
+  Node* a = args;
+  args = nullptr;
+  return a;
+}
+
+int checkargs(Node* args, int lo, int hi, const char* name) {
+  int n = argcount(args);
+  if (n < lo || n > hi) fatal("wrong number of arguments to function \"%s\"", name);
+  return n;
+}
+
+// Built-ins whose call changes variables, the record, streams or runs code.
+static bool changingbuiltin(const char* name) {
+  static const char* const names[] = {"sub",   "gsub",   "split", "match",
+                                      "asort", "system", "close"};
+  for (const char* s : names)
+    if (std::strcmp(s, name) == 0) return true;
+  return false;
+}
+
+bool maychange(const Node* n) {
+  while (n) {
+    switch (n->type) {
+      case CONSTANT:
+      case VARIABLE:
+      case PARAM:
+      case ARRAY:
+      case REGEX:
+      case USERFUNC:
+      case BUILTIN:
+      case KEYWORD:
+        return false;
+      case ASSIGN:
+      case ADDASSIGN:
+      case SUBASSIGN:
+      case MULASSIGN:
+      case DIVASSIGN:
+      case MODASSIGN:
+      case POWASSIGN:
+      case POSTINC:
+      case POSTDEC:
+      case PREINC:
+      case PREDEC:
+      case GETLINE:
+      case CALL:
+        return true;
+      case CALLBUILTIN:
+        if (!n->left || changingbuiltin(n->left->name())) return true;
+        n = n->right;
+        continue;
+      default:
+        if (n->type < FIRST_NODETYPE || n->type > LAST_NODETYPE) return true;
+        if (maychange(n->left)) return true;
+        n = n->right;
+        continue;
+    }
+  }
+  return false;
+}
+
+KeptText::~KeptText() {
+  if (heap_) strfree(heap_);
+}
+
+void KeptText::keep(const char* s, bool copy) {
+  if (heap_) {
+    strfree(heap_);
+    heap_ = nullptr;
+  }
+  bool inconv = inconvbuf(s);
+  if (!copy && !inconv) {
+    p_ = s;
+    return;
+  }
+  size_t n = std::strlen(s);
+  if (n < sizeof small_) {
+    std::memcpy(small_, s, n + 1);
+    p_ = small_;
+  } else {
+    heap_ = strsaven(s, n);
+    p_ = heap_;
+  }
+}
+
+}  // namespace vane

@@ -1,0 +1,79 @@
+// The regular-expression built-ins: sub, gsub and match. Patterns come
+// from regexof (a literal's own program, or any other value compiled for
+// this call); results reach their targets through assignment.
+#include <cstdlib>
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "builtins/handlers.h"
+#include "eval/eval.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "io/record.h"
+#include "regex/regex.h"
+#include "runtime/diag.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+namespace {
+
+// sub (which 1: the first match only) and gsub (which 0: every match).
+Node* substitute(Node* args, const char* name, int which) {
+  int n = checkargs(args, 2, 3, name);
+  Node* rarg = nextarg(args);
+  Node* sarg = nextarg(args);
+  Node* target = n == 3 ? nextarg(args) : dollarzero;
+
+  // The pattern's temporary node and the replacement text must outlive the
+  // evaluation of the later arguments, which may run user functions.
+  ++holdcount;
+  rx::RegexProgram* prog = regexof(rarg);
+  KeptText repl;
+  repl.keep(exprstring(sarg), n == 3 && maychange(target));
+  const char* subject = n == 3 ? exprstring(target) : recbuf;
+
+  char* result = nullptr;
+  int count = which;
+  int status = rx::rxsubstitute(prog, repl.text(), subject, &result, 256, &count);
+  if (status == rx::RX_ESPACE) fatal("insufficient memory for string storage");
+  if (status != rx::RX_OK && status != rx::RX_NOMATCH) {
+    std::free(result);
+    fatal("regular expression error");
+  }
+  size_t len = std::strlen(result);
+  char* text = strsaven(result, len);
+  std::free(result);
+  checklen(len);
+  assign(target, strnode(text, F_ADOPT, len));
+  --holdcount;
+  return intnode(count);
+}
+
+}  // namespace
+
+Node* bi_sub(Node* args) { return substitute(args, "sub", 1); }
+Node* bi_gsub(Node* args) { return substitute(args, "gsub", 0); }
+
+// match(s, r): RSTART and RLENGTH of the leftmost match, 0 and 0 when there
+// is none; the result is RSTART.
+Node* bi_match(Node* args) {
+  checkargs(args, 2, 2, "match");
+  Node* sarg = nextarg(args);
+  Node* rarg = nextarg(args);
+  KeptText s;
+  s.keep(exprstring(sarg), maychange(rarg));
+  rx::RegexProgram* prog = regexof(rarg);
+  rx::RegexRegister regs[10];
+  int32_t start = 0, length = 0;
+  if (rx::rxmatch(prog, s.text(), 10, regs, 0) == rx::RX_OK) {
+    start = static_cast<int32_t>(regs[0].startpos - s.text()) + 1;
+    length = static_cast<int32_t>(regs[0].endpos - regs[0].startpos);
+  }
+  numscratch->flags = F_INT | F_NUMINT;
+  numscratch->value.ival = length;
+  assign(symlookup("RLENGTH", false), numscratch);
+  return assign(symlookup("RSTART", false), intnode(start));
+}
+
+}  // namespace vane

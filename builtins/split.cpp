@@ -1,0 +1,76 @@
+// split(s, a[, fs]): the fields of s, by the same splitters as records,
+// become the elements a[1], a[2], ...; a third argument is the field
+// separator for this call only.
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "builtins/handlers.h"
+#include "eval/eval.h"
+#include "io/field.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+Node* bi_split(Node* args) {
+  int n = checkargs(args, 2, 3, "split");
+  Node* sarg = nextarg(args);
+  Node* a = nextarg(args);
+  Node* fsarg = n == 3 ? nextarg(args) : nullptr;
+
+  // The text is copied: it may be an element of the array that is emptied
+  // below, or be changed by the evaluation of fs.
+  KeptText s;
+  s.keep(exprstring(sarg), true);
+  Node* fs = fsarg ? exprreduce(fsarg) : nullptr;
+
+  switch (a->type) {
+    case PARAM:  // the caller's array is filled, not emptied
+      break;
+    case ARRAY:
+      arrayclear(a);
+      break;
+    case VARIABLE:
+      if (isuntouched(a)) break;
+      [[fallthrough]];
+    default:
+      fatal("second parameter to \"split\" must be an array");
+  }
+
+  // fssave: the field separator in force, restored after the split.
+  char* fssave = nullptr;
+  size_t fssavelen = 0;
+  if (fs) {
+    const char* cur = exprstring(FSnode);
+    fssavelen = std::strlen(cur);
+    fssave = strsaven(cur, fssavelen);
+    assign(FSnode, fs);
+  }
+
+  Node* ref = treenode(INDEX, a, numscratch);
+  const char* text = s.text();
+  // Every splitter that makes progress gives at most one field more than
+  // the text has characters; a separator that matches the empty string
+  // would go on for ever.
+  size_t limit = std::strlen(text) + 1;
+  const char* start;
+  size_t len;
+  splitbegin(text);
+  splitcount = 0;
+  while (splitfield(&start, &len)) {
+    ++splitcount;
+    if (static_cast<size_t>(splitcount) > limit) fatal("Too many fields (LIMIT: %d)", MAX_FIELDS);
+    numscratch->flags = F_INT | F_NUMINT;
+    numscratch->value.ival = splitcount;
+    Node* elem = exprreduce(ref);
+    setstring(elem, strsaven(start, len), F_ADOPT | F_CLASSIFY, len);
+  }
+  int32_t count = splitcount;
+
+  if (fs) assign(FSnode, strnode(fssave, F_ADOPT, fssavelen));
+  return intnode(count);
+}
+
+}  // namespace vane

@@ -1,0 +1,108 @@
+// The string built-ins: index, length, substr, toupper, tolower, ord,
+// system and close. Texts are byte strings ending at their first NUL.
+#include <cstdint>
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "builtins/handlers.h"
+#include "io/pipe.h"
+#include "io/record.h"
+#include "io/stream.h"
+#include "model/convert.h"
+#include "regex/chartab.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+// index(s, t): position of the first t in s counted from 1, or 0.
+Node* bi_index(Node* args) {
+  checkargs(args, 2, 2, "index");
+  Node* sarg = nextarg(args);
+  Node* targ = nextarg(args);
+  KeptText s;
+  s.keep(exprstring(sarg), maychange(targ));
+  const char* t = exprstring(targ);
+  size_t slen = std::strlen(s.text()), tlen = std::strlen(t);
+  if (tlen == 0) return intnode(1);
+  for (size_t i = 0; i + tlen <= slen; ++i)
+    if (s.text()[i] == t[0] && std::memcmp(s.text() + i, t, tlen) == 0)
+      return intnode(static_cast<int32_t>(i + 1));
+  return intnode(0);
+}
+
+// length([s]): the length of s, or of the current record.
+Node* bi_length(Node* args) {
+  checkargs(args, 0, 1, "length");
+  Node* a = nextarg(args);
+  if (!a) return intnode(static_cast<int32_t>(reclen & 0xffff));
+  return intnode(static_cast<int32_t>(std::strlen(exprstring(a)) & 0xffff));
+}
+
+// substr(s, m[, n]) in 16-bit arithmetic: the start m - 1 is a signed
+// 16-bit number raised to 0, the count n an unsigned 16-bit number; both
+// are cut to what the text holds. Without n the rest of the text is taken.
+Node* bi_substr(Node* args) {
+  int n = checkargs(args, 2, 3, "substr");
+  Node* sarg = nextarg(args);
+  Node* marg = nextarg(args);
+  Node* narg = n == 3 ? nextarg(args) : nullptr;
+  KeptText s;
+  s.keep(exprstring(sarg), maychange(marg) || maychange(narg));
+  size_t len = std::strlen(s.text());
+  uint16_t m16 = static_cast<uint16_t>(static_cast<uint32_t>(exprint(marg)));
+  int start = static_cast<int16_t>(static_cast<uint16_t>(m16 - 1u));
+  if (start < 0) start = 0;
+  size_t count = narg ? static_cast<uint16_t>(static_cast<uint32_t>(exprint(narg))) : 0xffff;
+  size_t from = static_cast<size_t>(start);
+  if (from > len) from = len;
+  if (count > len - from) count = len - from;
+  return strnode(strsaven(s.text() + from, count), F_ADOPT, count);
+}
+
+namespace {
+
+// A copy of the text with every byte of class `from` replaced by its case
+// partner.
+Node* mapcase(Node* args, const char* name, uint8_t from) {
+  checkargs(args, 0, 1, name);
+  Node* a = nextarg(args);
+  const char* text = a ? exprstring(a) : recbuf;
+  size_t len = std::strlen(text);
+  char* copy = strsaven(text, len);
+  for (size_t i = 0; i < len; ++i) {
+    unsigned char c = static_cast<unsigned char>(copy[i]);
+    if (chartype[c] & from) copy[i] = static_cast<char>(casepartner[c]);
+  }
+  return strnode(copy, F_ADOPT, len);
+}
+
+}  // namespace
+
+Node* bi_toupper(Node* args) { return mapcase(args, "toupper", CT_LOWER); }
+Node* bi_tolower(Node* args) { return mapcase(args, "tolower", CT_UPPER); }
+
+// ord(s): the first byte as a signed 8-bit number.
+Node* bi_ord(Node* args) {
+  checkargs(args, 1, 1, "ord");
+  const char* s = exprstring(nextarg(args));
+  return intnode(static_cast<int8_t>(static_cast<unsigned char>(s[0])));
+}
+
+// system(command): the command's exit code, 255 when no interpreter runs.
+// Standard output is flushed after the argument is evaluated, so that
+// everything printed so far comes before the command's own output.
+Node* bi_system(Node* args) {
+  checkargs(args, 1, 1, "system");
+  const char* command = exprstring(nextarg(args));
+  flushstdout();
+  int status = shellrun(command);
+  return intnode(static_cast<int32_t>((static_cast<uint32_t>(status) >> 8) & 255));
+}
+
+// close(name): 0 when a stream of that name was closed, 1 when none was open.
+Node* bi_close(Node* args) {
+  checkargs(args, 1, 1, "close");
+  return closebyname(exprstring(nextarg(args))) == 0 ? falsenode : truenode;
+}
+
+}  // namespace vane
