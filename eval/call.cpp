@@ -1,0 +1,106 @@
+// User-defined function calls: binding arguments to parameters (scalars by
+// value, arrays by reference, missing ones as locals), running the body and
+// unbinding, with local arrays cleared on return.
+#include <cstring>
+#include <vector>
+
+#include "eval/eval.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+#include "runtime/stackguard.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+uint16_t calldepth = 0;
+
+namespace {
+
+[[noreturn]] void internalerror(const char* where) {
+  fatal("internal execution tree error at \"%s\"", where);
+}
+
+// One binding for formal parameter p and argument a (see the table of
+// argument kinds: constant/expression, variable, array, caller's parameter,
+// missing).
+Node* bind(Node* p, Node* a) {
+  uint16_t depth = 0;
+  if (!a) {
+    a = missingarg;
+    depth = static_cast<uint16_t>(calldepth + 1);
+  }
+  Node* t = a;
+  uint16_t type;
+  if (a->type == PARAM) {
+    Node* b0 = a->link;
+    if (!b0) internalerror(a->name());
+    a = t = b0;
+    type = b0->type;
+    depth = b0->depth;
+    if (!(b0->flags & F_BOUND)) t = b0->right;
+  } else {
+    type = a->type == ARRAY ? ARRAY : VARIABLE;
+  }
+  const char* name = p->name();
+  Node* b = namednode(type, name, std::strlen(name));
+  b->flags = F_STR | F_NUMINT;
+  b->value.s.str = nullstr;
+  b->value.s.len = 0;
+  if (type == VARIABLE) assign(b, a);
+  if (type != ARRAY) b->flags |= F_BOUND;
+  b->depth = depth;
+  b->right = a->type == CONSTANT ? b : t;
+  return b;
+}
+
+}  // namespace
+
+Node* callfunc(Node* call) {
+  Node* f = call->left;
+  if (!f) fatal("impossible function call");
+  if (f->type != USERFUNC) fatal("variable \"%s\" cannot be used as a function", f->name());
+  if (stacklow()) fatal("function \"%s\" nesting level too deep", f->name());
+  Node* body = f->value.tree;
+  if (body && body->type != FUNCBODY) internalerror("callfunc");
+  Node* formals = body ? body->left : nullptr;
+
+  // Bind: every argument is evaluated under the caller's bindings.
+  Node* small[8];
+  std::vector<Node*> more;
+  size_t n = 0;
+  Node* args = call->right;
+  for (Node* list = formals; list;) {
+    Node* p = listnext(list);
+    if (!p || p->type != PARAM) internalerror("callfunc");
+    Node* a = args ? listnext(args) : nullptr;
+    Node* b = bind(p, a);
+    if (n < 8) small[n] = b; else more.push_back(b);
+    ++n;
+  }
+  // Push.
+  size_t i = 0;
+  for (Node* list = formals; list; ++i) {
+    Node* p = listnext(list);
+    Node* b = i < 8 ? small[i] : more[i - 8];
+    b->link = p->link;
+    p->link = b;
+  }
+  Node* saved = curnode;
+  ++calldepth;
+  uint16_t c = body ? execlist(body->right) : 0;
+  Node* result = c == RETURN ? retvalue : falsenode;
+  curnode = saved;
+  // Pop.
+  for (Node* list = formals; list;) {
+    Node* p = listnext(list);
+    Node* b = p->link;
+    p->link = b->link;
+    if (b->type == ARRAY && b->depth == calldepth) arrayclear(b);
+    nodefree(b);
+  }
+  --calldepth;
+  return result;
+}
+
+}  // namespace vane

@@ -1,0 +1,357 @@
+// exprreduce: one case per expression NodeType, and the operations behind
+// them: exprcond, exprarith, exprcompare, exprconcat, increments and
+// compound assignments. Results are operand nodes, the shared truth
+// constants, elements, or temporaries reclaimed in bulk by freetemps.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "eval/eval.h"
+#include "io/field.h"
+#include "io/record.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "regex/regex.h"
+#include "runtime/diag.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+uint16_t pendingcode = 0;
+
+Node* arrayaccess(Node* n);
+
+namespace {
+
+[[noreturn]] void internalerror(const char* where) {
+  fatal("internal execution tree error at \"%s\"", where);
+}
+
+[[noreturn]] void divzero() { fatal("division (/ or %%) by zero"); }
+
+inline bool realkind(const Node* v) {
+  if (v->flags & F_REALKIND) return true;
+  return (v->flags & F_STR) && (classifytext(v->value.s.str) & F_NUMREAL);
+}
+
+Node* realop(uint16_t op, double a, double b) {
+  switch (op) {
+    case ADD: return realnode(a + b);
+    case SUB: return realnode(a - b);
+    case MUL: return realnode(a * b);
+    case DIV:
+      if (b == 0.0) divzero();
+      return realnode(a / b);
+    default:  // MOD: remainder of a quotient truncated toward zero
+      if (b == 0.0) divzero();
+      return realnode(std::fmod(a, b));
+  }
+}
+
+Node* intop(uint16_t op, int32_t a, int32_t b) {
+  int64_t r;
+  switch (op) {
+    case ADD: r = int64_t(a) + b; break;
+    case SUB: r = int64_t(a) - b; break;
+    case MUL: r = int64_t(a) * b; break;
+    case DIV: return realop(DIV, a, b);
+    default:
+      if (b == 0) divzero();
+      return intnode(static_cast<int32_t>(int64_t(a) % b));
+  }
+  if (r < INT32_MIN || r > INT32_MAX) return realop(op, a, b);
+  return intnode(static_cast<int32_t>(r));
+}
+
+// The operator and operands are taken at entry: a function call inside an
+// operand may reuse the shared incnode/opnode for its own operation.
+Node* exprarith(Node* n) {
+  uint16_t op = n->type;
+  Node* L = n->left;
+  Node* R = n->right;
+  if (!L || !R) internalerror("arith");
+  Node* l = exprreduce(L);
+  if (realkind(l)) {
+    double a = exprreal(l);
+    return realop(op, a, exprreal(R));
+  }
+  int32_t a = exprint(l);
+  Node* r = exprreduce(R);
+  if (realkind(r)) return realop(op, a, exprreal(r));
+  return intop(op, a, exprint(r));
+}
+
+Node* operand(Node* n) {
+  if (!n) internalerror("comparison");
+  if (n->flags & F_EXPR) return exprreduce(n);
+  if (n->type == PARAM) return resolveoperand(n, "comparison");
+  return n;
+}
+
+Node* exprcompare(Node* n) {
+  uint16_t op = n->type;
+  Node* l = operand(n->left);
+  ++holdcount;
+  Node* r = operand(n->right);
+  --holdcount;
+  int sign;
+  if (!(l->flags & F_NUMERIC) || !(r->flags & F_NUMERIC)) {
+    size_t rlen;
+    const char* rs = exprstringlen(r, &rlen);
+    char small[64];
+    char* copy = nullptr;
+    if (inconvbuf(rs)) {
+      copy = rlen < sizeof small ? small : static_cast<char*>(stralloc(rlen + 1));
+      std::memcpy(copy, rs, rlen + 1);
+      rs = copy;
+    }
+    const char* ls = exprstring(l);
+    sign = std::strcmp(ls, rs);
+    if (copy && copy != small) strfree(copy);
+  } else if ((l->flags | r->flags) & F_REALKIND) {
+    double a = exprreal(l), b = exprreal(r);
+    sign = a < b ? -1 : (a > b ? 1 : 0);
+  } else {
+    int32_t a = exprint(l), b = exprint(r);
+    sign = a < b ? -1 : (a > b ? 1 : 0);
+  }
+  bool yes;
+  switch (op) {
+    case EQ: yes = sign == 0; break;
+    case NE: yes = sign != 0; break;
+    case GE: yes = sign >= 0; break;
+    case LE: yes = sign <= 0; break;
+    case GT: yes = sign > 0; break;
+    case LT: yes = sign < 0; break;
+    default: internalerror("comparison");
+  }
+  return yes ? truenode : falsenode;
+}
+
+// Text of a concatenation operand. Storage that later evaluation could
+// change or free (a variable's string, a field or record text, convbuf) is
+// copied into `keep`.
+struct Text {
+  const char* p;
+  size_t len;
+  char small[128];
+  char* heap = nullptr;
+  ~Text() { strfree(heap); }
+};
+
+void operandtext(Node* n, Text& t) {
+  if (!n) internalerror("concat");
+  if (n->type == PARAM) n = resolveoperand(n, "exprstring");
+  bool stable;
+  if (n->flags & F_STR) {
+    t.p = n->value.s.str;
+    t.len = n->value.s.len;
+    stable = n->type == CONSTANT && (n->flags & F_OWNED);
+  } else {
+    t.p = exprstringlen(n, &t.len);
+    stable = false;  // numbers are converted into convbuf
+  }
+  if (stable) return;
+  char* dst = t.len < sizeof t.small ? t.small : (t.heap = static_cast<char*>(stralloc(t.len + 1)));
+  std::memcpy(dst, t.p, t.len);
+  dst[t.len] = 0;
+  t.p = dst;
+}
+
+Node* exprconcat(Node* n, size_t reserve) {
+  Text right;
+  operandtext(n->right, right);
+  reserve += right.len;
+  Node* res;
+  if (n->left && n->left->type == CONCAT) {
+    res = exprconcat(n->left, reserve);
+  } else {
+    Text left;
+    operandtext(n->left, left);
+    checklen(left.len + reserve);
+    char* block = static_cast<char*>(stralloc(left.len + reserve + 1));
+    std::memcpy(block, left.p, left.len);
+    block[left.len] = 0;
+    res = strnode(block, F_ADOPT, left.len);
+  }
+  size_t len = res->value.s.len;
+  std::memcpy(res->value.s.str + len, right.p, right.len);
+  res->value.s.str[len + right.len] = 0;
+  res->value.s.len = static_cast<uint16_t>(len + right.len);
+  return res;
+}
+
+// The target of ++, -- and compound assignments: an INDEX is reduced to its
+// element once, so its subscript is evaluated once.
+Node* target(Node* L) {
+  if (!L) fatal("lvalue required in assignment");
+  if (L->type == INDEX) return exprreduce(L);
+  return L;
+}
+
+Node* incdec(Node* n) {
+  Node* t = target(n->left);
+  Node* old = nullptr;
+  if (n->type == POSTINC || n->type == POSTDEC) {
+    Node* v = t->type == PARAM ? resolveoperand(t, "exprint") : t;
+    old = (v->flags & F_REAL) ? realnode(v->value.rval) : intnode(exprint(v));
+  }
+  incnode->type = (n->type == POSTINC || n->type == PREINC) ? ADD : SUB;
+  incnode->left = t;
+  Node* result = assign(t, incnode);
+  return old ? old : result;
+}
+
+Node* compound(Node* n) {
+  static const uint16_t ops[] = {ADD, SUB, MUL, DIV, MOD, POW};
+  Node* t = target(n->left);
+  opnode->type = ops[n->type - ADDASSIGN];
+  opnode->left = t;
+  opnode->right = n->right;
+  return assign(t, opnode);
+}
+
+Node* matchop(Node* n) {
+  size_t len;
+  const char* s = exprstringlen(n->left, &len);
+  Text subject;
+  subject.p = s;
+  subject.len = len;
+  // The subject is copied: compiling a dynamic pattern converts a value.
+  if (!(n->right && n->right->type == REGEX)) {
+    char* dst = len < sizeof subject.small ? subject.small
+                                            : (subject.heap = static_cast<char*>(stralloc(len + 1)));
+    std::memcpy(dst, s, len);
+    dst[len] = 0;
+    subject.p = dst;
+  }
+  ++holdcount;
+  rx::RegexProgram* prog = regexof(n->right);
+  --holdcount;
+  bool matched = rx::rxmatch(prog, subject.p, 0, nullptr, 0) == 0;
+  if (n->type == NOMATCH) matched = !matched;
+  return matched ? truenode : falsenode;
+}
+
+Node* callbuiltin(Node* n) {
+  Node* f = n->left;
+  if (!f || f->type != BUILTIN || !f->value.handler) internalerror("CALLBUILTIN");
+  // Texts a handler has taken from earlier arguments must survive the
+  // statements of user functions called by later ones.
+  ++holdcount;
+  Node* r = f->value.handler(n->right);
+  --holdcount;
+  return r;
+}
+
+}  // namespace
+
+Node* exprreduce(Node* n) {
+  if (!n) internalerror("exprreduce");
+  switch (n->type) {
+    case CONSTANT:
+    case VARIABLE:
+      return n;
+    case PARAM:
+      if (!n->link) internalerror(n->name());
+      return n->link;
+    default:
+      break;
+  }
+  curnode = n;
+  Node* L = n->left;
+  Node* R = n->right;
+  switch (n->type) {
+    case ARRAY:  // an array used where a value is wanted
+      fatal("array \"%s\" cannot be used as a scalar", n->name());
+    case USERFUNC:
+      fatal("variable \"%s\" cannot be used as a function", n->name());
+    case FIELD:  // $ L
+      return getfield(exprint(L));
+    case INDEX:  // L[R]
+    case IN:     // (R in L)
+      return arrayaccess(n);
+    case CONCAT: {  // L R, right operand first
+      ++holdcount;
+      Node* r = exprconcat(n, 0);
+      --holdcount;
+      return r;
+    }
+    case NOT:
+      return intnode(exprcond(L) ? 0 : 1);
+    case AND:
+      if (!exprcond(L)) return falsenode;
+      return exprcond(R) ? truenode : falsenode;
+    case OR:
+      if (exprcond(L)) return truenode;
+      return exprcond(R) ? truenode : falsenode;
+    case POW: {  // L ^ R, exponent first
+      if (!L || !R) internalerror("pow");
+      double y = exprreal(R);
+      double x = exprreal(L);
+      return realnode(checkedpow(x, y));
+    }
+    case COND:  // L ? R.left : R.right
+      if (!R || R->type != BRANCHES) internalerror("?:");
+      return exprreduce(exprcond(L) ? R->left : R->right);
+    case EQ:
+    case NE:
+    case GE:
+    case LE:
+    case GT:
+    case LT:
+      return exprcompare(n);
+    case ADD:
+    case SUB:
+    case MUL:
+    case DIV:
+    case MOD:
+      return exprarith(n);
+    case POSTINC:
+    case POSTDEC:
+    case PREINC:
+    case PREDEC:
+      return incdec(n);
+    case GETLINE:  // getline [L] [< file | cmd |]
+      return evalgetline(n);
+    case CALLBUILTIN:  // L(R)
+      return callbuiltin(n);
+    case REGEX:  // /re/ alone matches $0
+      return rx::rxmatch(n->value.pattern, recbuf, 0, nullptr, 0) == 0 ? truenode : falsenode;
+    case MATCH:  // L ~ R
+    case NOMATCH:
+      return matchop(n);
+    case ASSIGN:  // L = R
+      return assign(L, R);
+    case CALL:  // L(R)
+      return callfunc(n);
+    case ADDASSIGN:
+    case SUBASSIGN:
+    case MULASSIGN:
+    case DIVASSIGN:
+    case MODASSIGN:
+    case POWASSIGN:
+      return compound(n);
+    default:
+      fatal("panic: exprreduce(%d)", n->type);
+  }
+}
+
+int exprcond(Node* n) {
+  if (!n) return 1;
+  if (!templistempty()) freetemps();
+  Node* v = exprreduce(n);
+  if (v->flags & (F_INT | F_NUMINT)) {
+    if (v->flags & F_STR) return strtoint(v->value.s.str) != 0;
+    if (v->flags & F_INT) return v->value.ival != 0;
+    return v->value.rval != 0.0;
+  }
+  if (v->flags & (F_REAL | F_NUMREAL)) {
+    if (v->flags & F_STR) return strtoreal(v->value.s.str) != 0.0;
+    return v->value.rval != 0.0;
+  }
+  return exprstring(v)[0] != 0;
+}
+
+}  // namespace vane

@@ -1,0 +1,264 @@
+// Statement execution: pact (one pass of the rules), execlist (a statement
+// list, reporting how it ended through a completion code), loops, for-in
+// over arrays and over SYMTAB, delete and return. Control transfer travels
+// as returned completion codes, never as jumps.
+#include <cstring>
+
+#include "eval/array.h"
+#include "eval/eval.h"
+#include "io/record.h"
+#include "io/stream.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+Node* forinstack[FORIN_LIMIT];
+int forintop = 0;
+Node* retvalue = nullptr;
+
+namespace {
+
+[[noreturn]] void internalerror(const char* where) {
+  fatal("internal execution tree error at \"%s\"", where);
+}
+
+inline void reclaim() {
+  if (!templistempty()) freetemps();
+}
+
+// A loop body's completion: 0 and CONTINUE go on, BREAK ends the loop with
+// 0, anything else ends it with that code.
+enum class Next { Go, Stop };
+inline Next loopcode(uint16_t c, uint16_t& result) {
+  if (c == 0 || c == CONTINUE) return Next::Go;
+  result = c == BREAK ? 0 : c;
+  return Next::Stop;
+}
+
+uint16_t execwhile(Node* s) {  // WHILE/DO: left = condition, right = body
+  uint16_t result = 0;
+  bool test = s->type == WHILE;
+  for (;;) {
+    if (test && !exprcond(s->left)) return 0;
+    test = true;
+    if (loopcode(execlist(s->right), result) == Next::Stop) return result;
+  }
+}
+
+uint16_t execfor(Node* s) {  // FOR: left = LIST(init, LIST(cond, incr)), right = body
+  Node* parts = s->left;
+  Node* init = listnext(parts);
+  Node* cond = listnext(parts);
+  Node* incr = listnext(parts);
+  if (init) exprreduce(init);
+  uint16_t result = 0;
+  for (;;) {
+    if (!exprcond(cond)) return 0;
+    if (loopcode(execlist(s->right), result) == Next::Stop) return result;
+    if (incr) exprreduce(incr);
+  }
+}
+
+// The node a PARAM stands for as an array or loop variable.
+Node* binding(Node* n) {
+  if (n && n->type == PARAM) {
+    n = n->link;
+    if (!n) internalerror("binding");
+  }
+  return n;
+}
+
+uint16_t forinsymtab(Node* var, Node* body) {
+  SymWalk w;
+  symwalkbegin(&w);
+  uint16_t result = 0;
+  while (Node* sym = symwalk(w)) {
+    const char* name = sym->name();
+    setstring(var, name, 1, std::strlen(name));
+    if (loopcode(execlist(body), result) == Next::Stop) break;
+  }
+  symwalkend(&w);
+  return result;
+}
+
+uint16_t execforin(Node* s) {  // FORIN: left = IN(variable, array), right = body
+  Node* in = s->left;
+  if (!in || in->type != IN) internalerror("for (var in array)");
+  Node* var = binding(in->left);
+  if (!var) internalerror("for (var in array)");
+  Node* a = in->right;
+  if (a && a->type == PARAM) {
+    a = binding(a);
+    if (!(a->flags & F_BOUND)) a = a->right;
+  }
+  if (!a) internalerror("for (var in array)");
+  if (a == SYMTABnode) return forinsymtab(var, s->right);
+  Node* head = a->right;
+  if (!head) return 0;
+  if (forintop >= FORIN_LIMIT) fatal("too deeply nested for in loop (LIMIT: %d)", FORIN_LIMIT);
+  if (!std::strchr(head->name(), ']')) internalerror("for: invalid array");
+  int slot = forintop++;
+  forinstack[slot] = head;
+  uint16_t result = 0;
+  for (;;) {
+    Node* e = forinstack[slot];
+    if (!e) break;
+    forinstack[slot] = e->right;
+    const char* key = std::strchr(e->name(), ']');
+    key = key ? key + 1 : e->name();
+    setstring(var, key, 1, std::strlen(key));
+    if (loopcode(execlist(s->right), result) == Next::Stop) break;
+  }
+  --forintop;
+  return result;
+}
+
+void execdelete(Node* s) {  // DELETE: left = ARRAY, INDEX or a name
+  Node* t = s->left;
+  if (t && t->type == PARAM) {
+    t = binding(t);
+    if (!(t->flags & F_BOUND)) t = t->right;
+    if (!t) internalerror("delete");
+  }
+  if (!t) fatal("may delete only array element or array");
+  if (t->type == ARRAY) {
+    arrayclear(t);
+    return;
+  }
+  if (t->type == INDEX) {
+    Node* e = exprreduce(t);
+    Node* a;
+    uint16_t depth;
+    resolvearray(t->left, a, depth);
+    if (a == SYMTABnode) {
+      symretire(e);  // the program may still name the symbol
+      return;
+    }
+    elemunlink(a, e);
+    symremove(e, true);
+    return;
+  }
+  if (t->type == VARIABLE && isuntouched(t)) return;
+  fatal("may delete only array element or array");
+}
+
+uint16_t execreturn(Node* s) {  // RETURN: left = value or none
+  if (calldepth == 0) fatal("return outside of a function");
+  Node* v = s->left ? exprreduce(s->left) : falsenode;
+  Node* r = nodealloc(CONSTANT, 0);
+  r->flags = F_INT;
+  r->value.ival = 0;
+  setvalue(r, v);
+  retvalue = r;
+  return RETURN;
+}
+
+// Runs one rule whose pattern selected it; true when the pass must end.
+bool runrule(Node* action) {
+  uint16_t c = execlist(action);
+  if (c) {
+    pendingcode = 0;
+    return true;
+  }
+  return false;
+}
+
+// A range pattern (LIST(start, end)): F_INRANGE on the LIST keeps it open.
+bool inrange(Node* p) {
+  if (p->flags & F_INRANGE) {
+    if (exprint(p->right)) p->flags &= ~F_INRANGE;
+    return true;
+  }
+  if (!exprint(p->left)) return false;
+  if (!exprint(p->right)) p->flags |= F_INRANGE;
+  return true;
+}
+
+}  // namespace
+
+void pact(Node* rules) {
+  curnode = rules;
+  if (phase == BEGIN || phase == END) clearrecord();
+  for (Node* list = rules; list;) {
+    Node* rule = listnext(list);
+    if (!rule || rule->type != RULE) internalerror("PACT");
+    Node* p = rule->left;
+    bool run;
+    if (phase == BEGIN || phase == END) {
+      run = p && p->type == phase;
+    } else if (!p) {
+      run = true;
+    } else if (p->type == BEGIN || p->type == END) {
+      run = false;
+    } else if (p->type == LIST) {
+      run = inrange(p);
+    } else {
+      run = exprint(p) != 0;
+    }
+    if (run && runrule(rule->right)) break;
+  }
+  reclaim();
+}
+
+uint16_t execlist(Node* list) {
+  while (list) {
+    Node* s = listnext(list);
+    reclaim();
+    if (!s) continue;
+    curnode = s;
+    uint16_t c = 0;
+    switch (s->type) {
+      case ASSIGN:  // left = right
+        assign(s->left, s->right);
+        break;
+      case PRINT:  // left = items, right = redirection
+        execprint(s);
+        break;
+      case PRINTF:
+        execprintf(s);
+        break;
+      case EXIT:  // left = status or none
+        runend(s->left ? exprint(s->left) : 0);
+      case RETURN:
+        return execreturn(s);
+      case BREAK:
+        return BREAK;
+      case CONTINUE:
+        return CONTINUE;
+      case NEXT:
+        pendingcode = NEXT;
+        return NEXT;
+      case DELETE:
+        execdelete(s);
+        break;
+      case WHILE:
+      case DO:
+        c = execwhile(s);
+        break;
+      case FOR:
+        c = execfor(s);
+        break;
+      case FORIN:
+        c = execforin(s);
+        break;
+      case IF: {  // left = condition, right = ELSE(then, else)
+        int yes = exprcond(s->left);
+        Node* branches = s->right;
+        if (!branches || branches->type != ELSE) internalerror("if/else");
+        c = execlist(yes ? branches->left : branches->right);
+        break;
+      }
+      default:  // an expression statement
+        exprreduce(s);
+        if (pendingcode) return pendingcode;
+        break;
+    }
+    if (c) return c;
+  }
+  return 0;
+}
+
+}  // namespace vane

@@ -1,0 +1,29 @@
+// Record input: recbuf/reclen, the three record readers chosen by RS,
+// readrecord over the main input (nextinput walks ARGV, applying var=value
+// operands) or a redirected stream, and every form of getline.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "model/node.h"
+
+namespace vane {
+
+class InStream;
+
+constexpr size_t RECSIZE = 2048;
+extern char recbuf[RECSIZE];
+extern size_t reclen;
+extern InStream* curinput;
+
+// 1 = record stored, 0 = end of input, -1 = read error on a redirected
+// stream. A null stream means the main input.
+int readrecord(char* buf, size_t* len, InStream* stream);
+InStream* nextinput();
+Node* evalgetline(Node* node);
+// Selects the record reader from RS's new value.
+void selectreader(const char* rs, size_t len);
+// Empties $0 (BEGIN and END passes).
+void clearrecord();
+
+}  // namespace vane

@@ -1,0 +1,150 @@
+// Assignment: setstring, setvalue and assign give variables their values
+// (FS and RS with their side effects), and arrayclear empties an array.
+// A variable never shares storage with a temporary: strings are copied.
+#include <cstring>
+
+#include "eval/eval.h"
+#include "io/field.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+
+namespace vane {
+
+void (*fschanged)(const char* fs, size_t len) = nullptr;
+void (*rschanged)(const char* rs, size_t len) = nullptr;
+
+Node *NRnode, *FNRnode, *NFnode, *OFMTnode, *CONVFMTnode, *OFSnode, *ORSnode, *RSnode, *FSnode,
+    *ARGCnode, *SUBSEPnode, *ENVIRONnode, *FILENAMEnode, *SYMTABnode, *ARGVnode;
+
+namespace {
+
+void freeowned(Node* v, char* keep) {
+  if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && v->value.s.str != nullstr &&
+      v->value.s.str != keep)
+    strfree(v->value.s.str);
+}
+
+// FS and RS: an owned copy of the new text, flags 0x0105, then the hook.
+Node* setseparator(Node* v, Node* s) {
+  size_t len;
+  const char* text = exprstringlen(s, &len);
+  char* copy = strsaven(text, len);
+  freeowned(v, nullptr);
+  v->value.s.str = copy;
+  v->value.s.len = checklen(len);
+  v->flags = F_STR | F_OWNED | F_SPECIAL;
+  if (v == RSnode && rschanged) rschanged(copy, len);
+  if (v == FSnode && fschanged) fschanged(copy, len);
+  return v;
+}
+
+}  // namespace
+
+void setstring(Node* v, const char* s, uint16_t options, size_t len) {
+  if (v->type == BUILTIN) fatal("attempt to redefine builtin function");
+  if (v->type == GETLINE || v->type == KEYWORD) fatal("inadmissible use of reserved keyword");
+  // A function's value is its body: giving it a string would lose the body.
+  if (v->type == USERFUNC) fatal("cannot assign to function \"%s\"", v->name());
+  if (v->flags & F_SPECIAL) {
+    setvalue(v, strnode(s, options, len));
+    return;
+  }
+  char* old = ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) ? v->value.s.str : nullptr;
+  v->value.s.len = checklen(len);
+  if (options & 1) {
+    v->value.s.str = strsaven(s, len);
+    options |= F_OWNED;
+  } else {
+    v->value.s.str = const_cast<char*>(s);
+    if (options & F_ADOPT) options = (options & ~F_ADOPT) | F_OWNED;
+  }
+  if (old && old != nullstr && old != v->value.s.str) strfree(old);
+  uint16_t kind = (options & F_CLASSIFY) ? classifytext(v->value.s.str) : F_STR;
+  v->flags = (v->flags & F_KEEP) | kind | (options & F_OWNED);
+}
+
+// Symbols whose value is their meaning never take a value.
+[[noreturn]] void refuse(Node* v) {
+  if (v->type == BUILTIN) fatal("attempt to redefine builtin function");
+  if (v->type == USERFUNC) fatal("cannot assign to function \"%s\"", v->name());
+  fatal("inadmissible use of reserved keyword");
+}
+
+Node* setvalue(Node* v, Node* s) {
+  if (v == s) return v;
+  if (v->type == BUILTIN || v->type == USERFUNC || v->type == KEYWORD || v->type == GETLINE)
+    refuse(v);
+  if ((v == FSnode || v == RSnode) && (v->flags & F_SPECIAL)) return setseparator(v, s);
+  uint16_t keep = v->flags & F_KEEP;
+  if (s->flags & F_STR) {
+    char* old = v->value.s.str;
+    bool ownedold = (v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED);
+    uint16_t len = s->value.s.len;
+    if ((s->flags & F_OWNED) || s->value.s.str != nullstr) {
+      v->value.s.str = strsaven(s->value.s.str, len);
+      v->flags = keep | (s->flags & ~F_KEEP) | F_OWNED;
+    } else {
+      v->value.s.str = nullstr;
+      v->flags = keep | (s->flags & ~(F_KEEP | F_OWNED));
+    }
+    v->value.s.len = len;
+    if (ownedold && old != nullstr) strfree(old);
+    return v;
+  }
+  freeowned(v, nullptr);
+  if (s->flags & F_INT) {
+    v->value.ival = s->value.ival;
+  } else if (s->flags & F_REAL) {
+    v->value.rval = s->value.rval;
+  } else {
+    // A node without a value representation (an interior node reached
+    // through a corrupt image): store the empty string.
+    v->value.s.str = nullstr;
+    v->value.s.len = 0;
+    v->flags = keep | F_STR;
+    return v;
+  }
+  v->flags = keep | (s->flags & ~(F_KEEP | F_OWNED));
+  return v;
+}
+
+Node* assign(Node* lvalue, Node* expr) {
+  Node* s;
+  if (!expr) fatal("internal execution tree error at \"%s\"", "assign");
+  if (expr->flags & F_EXPR)
+    s = exprreduce(expr);
+  else if (expr->type == PARAM)
+    s = resolveoperand(expr, "assign");
+  else
+    s = expr;
+  if (!lvalue) fatal("lvalue required in assignment");
+  switch (lvalue->type) {
+    case VARIABLE:
+      return setvalue(lvalue, s);
+    case PARAM:
+      return setvalue(resolveoperand(lvalue, "assign"), s);
+    case INDEX: {
+      // The value is held while the subscript is evaluated: a function
+      // call in the subscript must not reclaim it.
+      ++holdcount;
+      Node* element = exprreduce(lvalue);
+      --holdcount;
+      return setvalue(element, s);
+    }
+    case FIELD: {
+      ++holdcount;
+      int32_t n = exprint(lvalue->left);
+      --holdcount;
+      return setfield(n, s);
+    }
+    case USERFUNC:
+      fatal("cannot assign to function \"%s\"", lvalue->name());
+    case CALL:
+      fatal("cannot assign to function \"%s\"", lvalue->left ? lvalue->left->name() : "");
+    default:
+      fatal("lvalue required in assignment");
+  }
+}
+
+}  // namespace vane

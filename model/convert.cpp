@@ -1,0 +1,179 @@
+// Value conversions: exprint, exprreal, exprstring and the scanners and
+// formatters behind them. Representations never change in place: a
+// conversion returns its result and stores nothing in the node.
+#include "model/convert.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "eval/eval.h"
+#include "io/format_engine.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+
+namespace vane {
+
+namespace {
+
+std::string convstore;
+
+const char* setconv(const char* p, size_t n) {
+  convstore.assign(p, n);
+  return convstore.c_str();
+}
+
+}  // namespace
+
+bool inconvbuf(const char* p) {
+  const char* b = convstore.data();
+  return p >= b && p <= b + convstore.size();
+}
+
+Node* resolveoperand(Node* n, const char* who) {
+  if (!n) fatal("internal execution tree error at \"%s\"", who);
+  if (n->flags & F_EXPR) {
+    Node* r = exprreduce(n);
+    if (r->type != CONSTANT && r->type != VARIABLE)
+      fatal("internal execution tree error at \"%s\"", who);
+    return r;
+  }
+  if (n->type == PARAM) {
+    if (!n->link) fatal("internal execution tree error at \"%s\"", who);
+    return n->link;
+  }
+  return n;
+}
+
+int32_t strtoint(const char* s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  while (*p == ' ' || (*p >= 9 && *p <= 13)) ++p;
+  bool neg = false;
+  if (*p == '+' || *p == '-') neg = *p++ == '-';
+  int64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (v <= INT64_C(1) << 40) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  if (neg) v = -v;
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+double strtoreal(const char* s) {
+  const char* p = s;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  bool any = p != digits;
+  if (*p == '.') {
+    const char* frac = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    any = any || p != frac;
+  }
+  if (!any) return *start == '-' ? -0.0 : 0.0;
+  const char* end = p;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (*q >= '0' && *q <= '9') {
+      while (*q >= '0' && *q <= '9') ++q;
+      end = q;
+    }
+  }
+  // strtod on exactly the scanned text gives a correctly rounded value.
+  size_t n = static_cast<size_t>(end - start);
+  char small[64];
+  if (n < sizeof small) {
+    std::memcpy(small, start, n);
+    small[n] = 0;
+    return std::strtod(small, nullptr);
+  }
+  std::string big(start, n);
+  return std::strtod(big.c_str(), nullptr);
+}
+
+size_t inttext(int32_t v, char* buf) {
+  char tmp[12];
+  size_t i = sizeof tmp;
+  uint32_t mag = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  do {
+    tmp[--i] = static_cast<char>('0' + mag % 10);
+    mag /= 10;
+  } while (mag);
+  if (v < 0) tmp[--i] = '-';
+  size_t n = sizeof tmp - i;
+  std::memcpy(buf, tmp + i, n);
+  buf[n] = 0;
+  return n;
+}
+
+const char* realtext(double v, size_t* len) {
+  // CONVFMT is read anew for every conversion. A CONVFMT that is not a
+  // string is itself converted without recursion.
+  const char* format = "%.6g";
+  char intbuf[16];
+  if (CONVFMTnode) {
+    if (CONVFMTnode->flags & F_STR)
+      format = CONVFMTnode->value.s.str;
+    else if (CONVFMTnode->flags & F_INT) {
+      inttext(CONVFMTnode->value.ival, intbuf);
+      format = intbuf;
+    }
+  }
+  std::string out;
+  fmt::Out dest(&out, 1 << 16);
+  fmt::formatone(dest, format, fmt::Arg::real(v));
+  convstore.swap(out);
+  if (len) *len = convstore.size();
+  return convstore.c_str();
+}
+
+int32_t exprint(Node* n) {
+  n = resolveoperand(n, "exprint");
+  if (n->flags & F_INT) return n->value.ival;
+  if (n->flags & F_REAL) {
+    double d = std::trunc(n->value.rval);
+    if (std::isnan(d) || std::fabs(d) >= 9223372036854775808.0) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d))));
+  }
+  if (n->flags & F_STR) return strtoint(n->value.s.str);
+  return 0;
+}
+
+double exprreal(Node* n) {
+  if (pendingcode) return pendingcode;
+  n = resolveoperand(n, "exprreal");
+  if (n->flags & F_REAL) return n->value.rval;
+  if (n->flags & F_INT) return n->value.ival;
+  if (n->flags & F_STR) return strtoreal(n->value.s.str);
+  return 0.0;
+}
+
+const char* exprstringlen(Node* n, size_t* len) {
+  n = resolveoperand(n, "exprstring");
+  if (n->flags & F_STR) {
+    *len = n->value.s.len;
+    return n->value.s.str;
+  }
+  if (n->flags & F_INT) {
+    char buf[16];
+    size_t k = inttext(n->value.ival, buf);
+    *len = k;
+    return setconv(buf, k);
+  }
+  if (n->flags & F_REAL) return realtext(n->value.rval, len);
+  *len = 1;
+  return "0";
+}
+
+const char* exprstring(Node* n) {
+  size_t len;
+  return exprstringlen(n, &len);
+}
+
+}  // namespace vane

@@ -1,0 +1,34 @@
+// Value conversions between strings, 32-bit integers and reals: exprint,
+// exprreal, exprstring, the string scanners behind them, and convbuf, the
+// shared buffer that receives every number-to-string conversion.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "model/node.h"
+
+namespace vane {
+
+// convbuf receives the text of the latest number-to-string conversion; the
+// next conversion overwrites it, so a consumer needing two texts at once
+// copies the first (inconvbuf tells whether a text lives there).
+bool inconvbuf(const char* p);
+
+int32_t exprint(Node* n);
+double exprreal(Node* n);
+const char* exprstring(Node* n);
+// exprstring plus the text's length (stored length for strings).
+const char* exprstringlen(Node* n, size_t* len);
+
+// Resolves an operand: evaluates F_EXPR nodes, follows PARAM bindings.
+// `who` names the conversion for the internal error message.
+Node* resolveoperand(Node* n, const char* who);
+
+int32_t strtoint(const char* s);
+double strtoreal(const char* s);
+// Decimal text of an integer into buf (at least 12 bytes); returns length.
+size_t inttext(int32_t v, char* buf);
+// A real formatted with CONVFMT into convbuf; returns convbuf.
+const char* realtext(double v, size_t* len);
+
+}  // namespace vane

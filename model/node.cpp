@@ -1,0 +1,205 @@
+// Node storage: the 40-slot temporary pool, heap temporaries on templist,
+// constructors, classification and bulk reclamation.
+#include "model/node.h"
+
+#include <cstdlib>
+
+#include "regex/regex.h"
+#include "runtime/diag.h"
+
+namespace vane {
+
+char nullstr[1] = {0};
+bool running = false;
+int holdcount = 0;
+char decimalpoint = 0;
+
+namespace {
+
+constexpr int TEMPPOOL_SIZE = 40;
+Node temppool[TEMPPOOL_SIZE];
+int poolnext = 0;
+Node* templist = nullptr;
+// Unnamed heap nodes given back by nodefree, reused before calling malloc.
+Node* freenodes = nullptr;
+
+bool inpool(const Node* n) { return n >= temppool && n < temppool + TEMPPOOL_SIZE; }
+
+[[noreturn]] void nomemory() { fatal("insufficient memory for string storage"); }
+
+// Releases what a node owns: its string, or its compiled pattern.
+void releasevalue(Node* n) {
+  if (n->type == REGEX) {
+    if (n->value.pattern) {
+      rx::rxrelease(n->value.pattern);
+      std::free(n->value.pattern);
+    }
+  } else if ((n->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) {
+    if (n->value.s.str != nullstr) std::free(n->value.s.str);
+  }
+  n->flags = 0;
+  n->value.s.str = nullstr;
+}
+
+}  // namespace
+
+void* stralloc(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) nomemory();
+  return p;
+}
+
+void* strrealloc(void* p, size_t n) {
+  void* q = std::realloc(p, n ? n : 1);
+  if (!q) nomemory();
+  return q;
+}
+
+void strfree(void* p) { std::free(p); }
+
+char* strsaven(const char* s, size_t n) {
+  char* p = static_cast<char*>(stralloc(n + 1));
+  if (n) std::memcpy(p, s, n);
+  p[n] = 0;
+  return p;
+}
+
+char* strsave(const char* s) { return strsaven(s, std::strlen(s)); }
+
+uint16_t checklen(size_t len) {
+  if (len > 0xffff) nomemory();
+  return static_cast<uint16_t>(len);
+}
+
+Node* nodealloc(uint16_t type, size_t namelen) {
+  Node* n;
+  if (namelen == 0 && running && poolnext < TEMPPOOL_SIZE) {
+    n = &temppool[poolnext++];
+  } else {
+    if (namelen == 0 && freenodes) {
+      n = freenodes;
+      freenodes = n->link;
+    } else {
+      n = static_cast<Node*>(stralloc(sizeof(Node) + namelen + 1));
+    }
+    n->name()[0] = 0;
+  }
+  n->type = type;
+  n->flags = F_EXPR;
+  n->hash = 0;
+  n->depth = 0;
+  n->link = nullptr;
+  n->left = nullptr;
+  n->right = nullptr;
+  n->chainprev = nullptr;
+  n->elemprev = nullptr;
+  n->value.s.str = nullstr;
+  n->value.s.len = 0;
+  if (!inpool(n) && running && type != VARIABLE && type != ARRAY) {
+    n->link = templist;
+    templist = n;
+  }
+  return n;
+}
+
+Node* namednode(uint16_t type, const char* name, size_t namelen) {
+  Node* n = nodealloc(type, namelen ? namelen : 1);
+  if (namelen) std::memcpy(n->name(), name, namelen);
+  n->name()[namelen] = 0;
+  return n;
+}
+
+Node* treenode(uint16_t type, Node* left, Node* right) {
+  Node* n = nodealloc(type, 0);
+  n->left = left;
+  n->right = right;
+  n->value.line = 0;
+  return n;
+}
+
+Node* intnode(int32_t v) {
+  Node* n = nodealloc(CONSTANT, 0);
+  n->flags = F_INT | F_NUMINT;
+  n->value.ival = v;
+  return n;
+}
+
+Node* realnode(double v) {
+  Node* n = nodealloc(CONSTANT, 0);
+  n->flags = F_REAL | F_NUMREAL;
+  n->value.rval = v;
+  return n;
+}
+
+Node* strnode(const char* s, uint16_t options, size_t len) {
+  Node* n = nodealloc(CONSTANT, 0);
+  n->value.s.len = checklen(len);
+  if (options & 1) {
+    n->value.s.str = strsaven(s, len);
+    options |= F_OWNED;
+  } else {
+    n->value.s.str = const_cast<char*>(s);
+    if (options & F_ADOPT) options = (options & ~F_ADOPT) | F_OWNED;
+  }
+  if (options & F_CLASSIFY) {
+    n->flags = classifytext(n->value.s.str);
+    options &= ~F_CLASSIFY;
+  } else {
+    n->flags = F_STR;
+  }
+  n->flags |= options & F_OWNED;
+  return n;
+}
+
+uint16_t classifytext(const char* s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  if (*p == 0) return 0x0500;
+  while (*p == ' ' || (*p >= 9 && *p <= 13)) ++p;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  for (;; ++p) {
+    unsigned c = *p;
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      continue;
+    }
+    if (c == 0) break;
+    if (c == 'E' || c == 'e') return digits ? 0x0900 : 0x0100;
+    if (decimalpoint && c == static_cast<unsigned char>(decimalpoint)) {
+      if (digits) return 0x0900;
+      return (p[1] >= '0' && p[1] <= '9') ? 0x0900 : 0x0100;
+    }
+    return 0x0100;
+  }
+  if (digits == 0) return 0x0100;
+  return digits <= 8 ? 0x0500 : 0x0900;
+}
+
+uint16_t classify(const Node* n) { return classifytext(n->value.s.str); }
+
+void nodefree(Node* n) {
+  if (!n) return;
+  releasevalue(n);
+  if (inpool(n)) return;
+  if (n->name()[0] == 0) {
+    n->link = freenodes;
+    freenodes = n;
+  } else {
+    std::free(n);
+  }
+}
+
+bool templistempty() { return templist == nullptr; }
+
+void freetemps() {
+  if (holdcount) return;
+  for (int i = 0; i < poolnext; ++i) releasevalue(&temppool[i]);
+  poolnext = 0;
+  while (templist) {
+    Node* n = templist;
+    templist = n->link;
+    nodefree(n);
+  }
+}
+
+}  // namespace vane

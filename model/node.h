@@ -1,0 +1,100 @@
+// The Node record: tree node, constant, variable, array, element, symbol,
+// binding and temporary value all in one. Also node storage: the temporary
+// pool, the list of heap temporaries, the constructors and bulk reclamation.
+//
+// Invariant: a value node holds exactly one representation, named by one of
+// F_INT, F_REAL, F_STR; F_OWNED is only meaningful with F_STR. A string
+// value is always NUL-terminated at `len`. `nullstr` is shared and never
+// freed; a VARIABLE holding it with F_STR is untouched.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "model/nodetype.h"
+
+namespace vane {
+
+namespace rx {
+struct RegexProgram;
+}
+
+struct Node;
+using Handler = Node* (*)(Node* args);
+
+struct StrVal {
+  char* str;
+  uint16_t len;
+};
+
+union Value {
+  StrVal s;
+  int32_t ival;
+  double rval;
+  Handler handler;
+  Node* tree;
+  uint16_t code;
+  uint16_t line;
+  rx::RegexProgram* pattern;
+};
+
+struct Node {
+  uint16_t type;
+  uint16_t flags;
+  uint16_t hash;   // symbols: byte sum of the name
+  uint16_t depth;  // call-time bindings: the binding's depth
+  Node* link;      // bucket chain; PARAM: current binding; binding: hidden binding; temporaries
+  Node* left;
+  Node* right;
+  Node* chainprev;  // symbols: previous node in the bucket chain (or nullptr at the head)
+  Node* elemprev;   // array elements: previous (newer) element, nullptr at the head
+  Value value;
+  // The NUL-terminated name follows the fixed part in the same allocation.
+  char* name() { return reinterpret_cast<char*>(this + 1); }
+  const char* name() const { return reinterpret_cast<const char*>(this + 1); }
+
+  const char* str() const { return value.s.str; }
+  uint16_t len() const { return value.s.len; }
+};
+
+// The one shared empty string.
+extern char nullstr[1];
+
+inline bool isuntouched(const Node* n) {
+  return (n->flags & F_STR) && n->value.s.str == nullstr;
+}
+
+// Running flag: set from the BEGIN pass on (and for short stretches of
+// start-up); while it is set, unnamed nodes are temporaries.
+extern bool running;
+
+// Storage. All allocation failures end the run with
+// "insufficient memory for string storage".
+void* stralloc(size_t n);
+void* strrealloc(void* p, size_t n);
+void strfree(void* p);
+char* strsave(const char* s);
+char* strsaven(const char* s, size_t n);  // copy of n bytes plus NUL
+
+Node* nodealloc(uint16_t type, size_t namelen);
+Node* namednode(uint16_t type, const char* name, size_t namelen);
+Node* treenode(uint16_t type, Node* left, Node* right);
+Node* intnode(int32_t v);
+Node* realnode(double v);
+// options: 1 = copy, F_ADOPT = take over storage, F_CLASSIFY = classify.
+Node* strnode(const char* s, uint16_t options, size_t len);
+uint16_t classify(const Node* n);
+uint16_t classifytext(const char* s);
+void nodefree(Node* n);
+void freetemps();
+bool templistempty();
+// Checks a string length against the 16-bit limit; fatal when over it.
+uint16_t checklen(size_t len);
+
+// holdcount: while non-zero, freetemps does nothing.
+extern int holdcount;
+
+// The decimal-point character; 0 until start-up reads it.
+extern char decimalpoint;
+
+}  // namespace vane

@@ -1,0 +1,61 @@
+// The global symbol table: built-in functions, reserved words, user
+// functions, global variables and every array element, as Nodes named
+// inline. 256 buckets chained newest-first give the observable walk order
+// (symwalk, for-in over SYMTAB); an open-addressing index over the same
+// nodes makes lookups O(1) on average however many elements exist.
+// Also the assignment operations (setstring, setvalue, assign) and arrays.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "model/node.h"
+
+namespace vane {
+
+uint16_t symhash(const char* name, size_t len);
+Node* symlookup(const char* name, bool lookuponly);
+Node* symlookupn(const char* name, size_t len, bool lookuponly);
+void syminsert(Node* n);
+// Unlinks n from the table (false when it is not there) and frees it if asked.
+bool symremove(Node* n, bool dofree);
+
+// Walk state for symwalk: bucket index and chain cursor.
+struct SymWalk {
+  int bucket = -1;
+  Node* cursor = nullptr;
+};
+Node* symwalk(SymWalk& w);
+// Walks registered here are kept valid when symbols are removed under them.
+void symwalkbegin(SymWalk* w);
+void symwalkend(SymWalk* w);
+// Removes a symbol from the table without freeing it (it may still be
+// referenced by the program); it is kept until exit.
+void symretire(Node* n);
+
+// Number of symbols in the table (tests and benchmarks).
+size_t symcount();
+
+// Assignment.
+void setstring(Node* v, const char* s, uint16_t options, size_t len);
+Node* setvalue(Node* v, Node* s);
+Node* assign(Node* lvalue, Node* expr);
+
+// Arrays: an ARRAY's `right` is its newest element, each element's `right`
+// the next older one and its `elemprev` the next newer one.
+void arrayclear(Node* a);
+void elemlink(Node* array, Node* element);
+// Unlinks an element from the list of `array` (nothing when it is not there).
+void elemunlink(Node* array, Node* element);
+// Relinks the list of `array` in the order of vec[0..n).
+void elemrelink(Node* array, Node** vec, size_t n);
+
+// Hooks run when FS or RS receive a new value (installed by io).
+extern void (*fschanged)(const char* fs, size_t len);
+extern void (*rschanged)(const char* rs, size_t len);
+
+// References kept by start-up to the built-in variables.
+extern Node *NRnode, *FNRnode, *NFnode, *OFMTnode, *CONVFMTnode, *OFSnode, *ORSnode,
+    *RSnode, *FSnode, *ARGCnode, *SUBSEPnode, *ENVIRONnode, *FILENAMEnode, *SYMTABnode,
+    *ARGVnode;
+
+}  // namespace vane

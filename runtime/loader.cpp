@@ -1,0 +1,252 @@
+// The image loader. Reads, in one sequential pass over a buffered stream:
+// the magic and header, the literal pool (constants, variables, functions,
+// parameters, patterns), one FUNCBODY tree per user function in pool order,
+// then the program tree. Every node made here is permanent.
+//
+// The image is outside input: besides the format's own checks, flags words
+// are never allowed to describe a representation the node does not hold, a
+// literal may not turn a built-in or reserved symbol into something else,
+// and trees may not nest deeper than the evaluator can walk.
+#include "runtime/loader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "builtins/builtins.h"
+#include "eval/eval.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+uint16_t imageformat = 0;
+
+namespace {
+
+constexpr uint16_t REPBITS = F_INT | F_REAL | F_STR | F_OWNED;
+
+std::FILE* img = nullptr;
+std::vector<Node*> pool;
+char litbuf[MAX_LITERAL + 1];
+
+int readbyte() { return std::getc(img); }
+
+int16_t readword() {
+  int hi = std::getc(img);
+  int lo = std::getc(img);
+  if (hi == EOF || lo == EOF) fatalbare("premature eof");
+  return static_cast<int16_t>(static_cast<uint16_t>((hi << 8) | lo));
+}
+
+// Reads a length word and that many text bytes into litbuf.
+size_t readtext() {
+  int len = readword();
+  if (len > static_cast<int>(MAX_LITERAL) || len < 0) {
+    std::fprintf(stderr, "bad literal (read len=%d ch=%d)\n", len, 0);
+    std::exit(1);
+  }
+  size_t got = len ? std::fread(litbuf, 1, static_cast<size_t>(len), img) : 0;
+  if (got != static_cast<size_t>(len)) {
+    std::fprintf(stderr, "bad literal (read len=%d ch=%d)\n", len, static_cast<int>(got));
+    std::exit(1);
+  }
+  litbuf[len] = 0;
+  return static_cast<size_t>(len);
+}
+
+// Gives a node the flags an image asks for, keeping the representation bits
+// that describe what the node really holds and its membership in an array.
+void applyflags(Node* n, uint16_t word) {
+  if (n->type == PARAM || n->type == REGEX || n->type == USERFUNC) {
+    n->flags = word;
+    return;
+  }
+  uint16_t held = n->flags & REPBITS;
+  uint16_t element = n->flags & F_ELEMENT;
+  n->flags = static_cast<uint16_t>((word & ~(REPBITS | F_ELEMENT | F_BOUND)) | held | element);
+}
+
+Node* namedsymbol(const char* name) {
+  Node* n = symlookup(name, false);
+  if (n->type == BUILTIN || n->type == GETLINE || n->type == KEYWORD)
+    fatalbare("literal \"%s\" names a reserved symbol", name);
+  return n;
+}
+
+Node* readconstant(uint16_t flags, size_t len) {
+  Node* n;
+  if (flags & 0x0440)
+    n = intnode(strtoint(litbuf));
+  else if (flags & 0x0880)
+    n = realnode(strtoreal(litbuf));
+  else if ((flags & 0x0101) == 0x0101)
+    n = strnode(litbuf, 1, len);
+  else
+    fatalbare("Bad CONSTANT literal flags=%x\n", flags);
+  n->type = CONSTANT;
+  applyflags(n, flags);
+  return n;
+}
+
+void setinitial(Node* v, uint16_t flags, size_t len) {
+  if (flags & F_STR) {
+    setvalue(v, strnode(litbuf, 1, len));
+  } else if (flags & 0x0440) {
+    if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) strfree(v->value.s.str);
+    v->flags = (v->flags & ~REPBITS) | F_INT;
+    v->value.ival = strtoint(litbuf);
+  } else if (flags & 0x0880) {
+    if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) strfree(v->value.s.str);
+    v->flags = (v->flags & ~REPBITS) | F_REAL;
+    v->value.rval = strtoreal(litbuf);
+  } else {
+    fatalbare("Bad CONSTANT literal flags=%x\n", flags);
+  }
+}
+
+Node* readvariable(uint16_t flags) {
+  Node* v = namedsymbol(litbuf);
+  if (v != ARGCnode) {
+    int c = readbyte();
+    if (c == 1) {
+      size_t len = readtext();
+      setinitial(v, flags, len);
+    } else {
+      if (c != EOF) std::ungetc(c, img);
+      if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && v->value.s.str != nullstr)
+        strfree(v->value.s.str);
+      v->flags = (v->flags & ~REPBITS) | F_STR;
+      v->value.s.str = nullstr;
+      v->value.s.len = 0;
+    }
+  }
+  // An array keeps its element list: the variable is untouched again and
+  // becomes an array anew at its first use as one.
+  v->type = VARIABLE;
+  applyflags(v, flags);
+  return v;
+}
+
+Node* readliteral() {
+  int type = readbyte();
+  uint16_t flags = static_cast<uint16_t>(readword());
+  size_t len = readtext();
+  switch (type + IMAGE_TYPE_BIAS) {
+    case PARAM: {
+      Node* n = namednode(PARAM, litbuf, len);
+      n->flags = F_STR;
+      n->value.s.str = nullstr;
+      n->value.s.len = 0;
+      return n;
+    }
+    case USERFUNC: {
+      Node* n = namedsymbol(litbuf);
+      if ((n->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && n->value.s.str != nullstr)
+        strfree(n->value.s.str);
+      n->type = USERFUNC;
+      n->value.tree = nullptr;
+      n->flags = flags;
+      return n;
+    }
+    case REGEX:
+      return regexnode(litbuf);
+    case CONSTANT:
+      return readconstant(flags, len);
+    case VARIABLE:
+      return readvariable(flags);
+    case ARRAY:
+    case GETLINE:
+    case BUILTIN:
+    case KEYWORD:
+      fatalbare("Bad literal type=%d", type + IMAGE_TYPE_BIAS);
+    default:
+      fatalbare("Bad literal type=%d", type + IMAGE_TYPE_BIAS);
+  }
+}
+
+Node* readbuiltin() {
+  (void)readword();  // the flags word: a built-in's flags are not changed
+  int index = readword();
+  if (index < 2 || index >= 2 + BUILTIN_COUNT) fatalbare("FUNC reserved error %d", index);
+  const char* name = builtintab[index - 2].name;
+  Node* n = symlookup(name, true);
+  if (!n) fatalbare("%s: not found", name);
+  return n;
+}
+
+Node* readpoolleaf(int type, bool withflags) {
+  uint16_t flags = withflags ? static_cast<uint16_t>(readword()) : F_EXPR;
+  int index = readword();
+  if (index < 0 || static_cast<size_t>(index) >= pool.size())
+    fatalbare("Literal %d out of range!", index);
+  Node* n = pool[static_cast<size_t>(index)];
+  if (n->type != type) fatalbare("sync: %x,%x %d,%d", n->flags, flags, n->type, type);
+  applyflags(n, flags);
+  return n;
+}
+
+// A subtree in prefix order. The right spine of LIST chains is read in a
+// loop, so long statement lists cost no depth; every other child does.
+Node* readtree(int depth) {
+  if (depth > MAX_TREE_DEPTH) fatalbare("program tree nested too deeply");
+  Node* root = nullptr;
+  Node** slot = &root;
+  for (;;) {
+    int b = readbyte();
+    if (b == EOF) fatalsys("premature eof");
+    int type = b + IMAGE_TYPE_BIAS;
+    if (b == 0) {
+      *slot = nullptr;
+      return root;
+    }
+    if (type == REGEX) {
+      *slot = readpoolleaf(REGEX, false);
+      return root;
+    }
+    if (type == PARAM || type == ARRAY || type == USERFUNC || type == CONSTANT ||
+        type == VARIABLE) {
+      *slot = readpoolleaf(type, true);
+      return root;
+    }
+    if (type == BUILTIN) {
+      *slot = readbuiltin();
+      return root;
+    }
+    Node* n = treenode(static_cast<uint16_t>(type), nullptr, nullptr);
+    *slot = n;
+    n->left = readtree(depth + 1);
+    slot = &n->right;
+    if (type != LIST) ++depth;
+    if (depth > MAX_TREE_DEPTH) fatalbare("program tree nested too deeply");
+  }
+}
+
+}  // namespace
+
+Node* loadimage(std::FILE* in) {
+  img = in;
+  curnode = nullptr;
+  running = false;
+  char magic[10];
+  if (std::fread(magic, 1, 10, img) != 10 || std::memcmp(magic, "<ZEV AWKC>", 10) != 0)
+    fatalbare("Bad magic");
+  imageformat = static_cast<uint16_t>(readword());
+  (void)readword();
+  has_main = readbyte() > 0;
+  eager_split = readbyte() > 0;
+  use_environ = readbyte() > 0;
+  int poolsize = readword();
+  if (poolsize < 0) fatalbare("Bad PoolSize");
+  pool.clear();
+  pool.reserve(static_cast<size_t>(poolsize));
+  for (int i = 0; i < poolsize; ++i) pool.push_back(readliteral());
+  for (Node* n : pool) {
+    if (n->type == USERFUNC) n->value.tree = readtree(0);
+  }
+  return readtree(0);
+}
+
+}  // namespace vane
