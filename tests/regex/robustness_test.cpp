@@ -1,0 +1,145 @@
+// Any pattern text, however malformed, compiles or returns its error code,
+// with nothing leaked and nothing read out of bounds (the sanitizer build
+// checks both). Programs that compile are run on a few subjects and through
+// rxsubstitute, and the results are checked for plain consistency.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "rx_test_util.h"
+
+namespace {
+
+using namespace rxtest;
+
+struct Rng {
+  uint64_t s;
+  explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 7) {}
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<uint32_t>(s >> 16);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+};
+
+const char kPatternBytes[] = "ab()[]{}|*+?.^$\\-:=,019<>_ \n";
+
+std::string randomPattern(Rng& rng) {
+  int len = rng.below(16);
+  std::string s;
+  for (int i = 0; i < len; ++i) {
+    int k = rng.below(44);
+    static const char* const tokens[] = {"[:alpha:]", "[:foo:]", "[.a.]", "[=a=]", "[:", ":]",
+                                         "\\1",       "{2,3}",   "{1}",   "{0,}",  "a-z"};
+    if (k < 2)
+      s += static_cast<char>(0x80 + rng.below(128));
+    else if (k < 4)
+      s += tokens[rng.below(11)];
+    else if (k < 6 && !s.empty() && s.back() == '[')
+      s += std::string(":.=").substr(static_cast<size_t>(rng.below(3)), 1);
+    else
+      s += kPatternBytes[rng.below(static_cast<int>(sizeof kPatternBytes) - 1)];
+  }
+  return s;
+}
+
+std::string randomSubject(Rng& rng) {
+  static const char bytes[] = "ab_ 1\n{}()*.\\\x80\x87";
+  int len = rng.below(12);
+  std::string s;
+  for (int i = 0; i < len; ++i) s += bytes[rng.below(static_cast<int>(sizeof bytes) - 1)];
+  return s;
+}
+
+TEST(Robustness, RandomPatternsCompileOrFailCleanly) {
+  Rng rng(77);
+  const uint16_t optionSets[] = {RX_EXTENDED,
+                                 0,
+                                 RX_EXTENDED | RX_ICASE,
+                                 RX_EXTENDED | RX_NEWLINE,
+                                 RX_EXTENDED | RX_NOSUB,
+                                 RX_EXTENDED | RX_WHOLE,
+                                 RX_ICASE | RX_NEWLINE | RX_NOSUB | RX_WHOLE};
+  int compiled = 0;
+  int codes[17] = {};
+  for (int i = 0; i < 20000; ++i) {
+    std::string pat = randomPattern(rng);
+    uint16_t opts = optionSets[rng.below(7)];
+    RegexProgram p;
+    int rc = rxcompile(&p, pat.c_str(), opts);
+    ASSERT_GE(rc, 0);
+    ASSERT_LE(rc, 16);
+    ASSERT_EQ(p.status, rc);
+    ++codes[rc];
+    if (rc != RX_OK) {
+      ASSERT_EQ(p.blocks, nullptr) << show(pat);
+      continue;
+    }
+    ++compiled;
+    ASSERT_EQ(p.groups >= 1, true);
+    for (int j = 0; j < 3; ++j) {
+      std::string s = randomSubject(rng);
+      RegexRegister regs[10];
+      uint16_t mopts = static_cast<uint16_t>(rng.below(4) << 9);  // NOTBOL, NOTEOL
+      int st = rxmatch(&p, s.c_str(), 10, regs, mopts);
+      ASSERT_TRUE(st == RX_OK || st == RX_NOMATCH || st == RX_INTERNAL) << show(pat);
+      if (st == RX_OK) {
+        Span sp = spanOf(regs[0], s.c_str());
+        ASSERT_LE(0, sp.first) << show(pat) << " on " << show(s);
+        ASSERT_LE(sp.first, sp.second) << show(pat) << " on " << show(s);
+        ASSERT_LE(sp.second, static_cast<int>(s.size())) << show(pat) << " on " << show(s);
+        for (int k = 1; k < 10; ++k) {
+          Span g = spanOf(regs[k], s.c_str());
+          if (g == kUnset) continue;
+          ASSERT_LE(0, g.first);
+          ASSERT_LE(g.second, static_cast<int>(s.size()));
+        }
+      }
+      char* out = nullptr;
+      int which = rng.below(3);
+      int sst = rxsubstitute(&p, "<&\\1>", s.c_str(), &out, 16, &which);
+      ASSERT_TRUE(sst == RX_OK || sst == RX_NOMATCH) << show(pat);
+      ASSERT_NE(out, nullptr);
+      if (sst == RX_NOMATCH) {
+        ASSERT_EQ(which, 0);
+        ASSERT_EQ(std::string(out), s) << show(pat);
+      }
+      std::free(out);
+    }
+    rxrelease(&p);
+  }
+  // The generator reaches the successes and most error codes.
+  EXPECT_GT(compiled, 2000);
+  for (int code : {RX_EESCAPE, RX_ESUBREG, RX_EBRACK, RX_EPAREN, RX_EBRACE, RX_BADRPT, RX_BADBR,
+                   RX_ECOLLATE, RX_ECTYPE, RX_ERANGE})
+    EXPECT_GT(codes[code], 0) << "code " << code << " never produced";
+}
+
+// Patterns cut at every length: each prefix of a valid pattern is a
+// malformed pattern in many places.
+TEST(Robustness, EveryPrefixOfValidPatterns) {
+  const char* pats[] = {"^(a|b[[:alpha:]-]*)\\{2,3\\}x{1,4}[^]a-c]\\1\\<\\>$",
+                        "\\(a\\)\\{2\\}\\1[[.a.][=b=]]", "(((a)))|[[:digit:]]+?{0,}"};
+  for (const char* full : pats) {
+    std::string f(full);
+    for (size_t n = 0; n <= f.size(); ++n) {
+      std::string pre = f.substr(0, n);
+      for (uint16_t opts : {uint16_t(RX_EXTENDED), uint16_t(0)}) {
+        RegexProgram p;
+        if (rxcompile(&p, pre.c_str(), opts) == RX_OK) {
+          rxmatch(&p, "aab1a", 0, nullptr, 0);
+          rxrelease(&p);
+        } else {
+          EXPECT_EQ(p.blocks, nullptr);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
