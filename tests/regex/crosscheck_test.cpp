@@ -61,7 +61,10 @@ struct Gen {
   std::string alternation(int depth) {
     std::string s = sequence(depth);
     int extra = rng.below(4) == 0 ? 1 + rng.below(2) : 0;
-    for (int i = 0; i < extra; ++i) s += "|" + sequence(depth);
+    for (int i = 0; i < extra; ++i) {
+      s += '|';
+      s += sequence(depth);
+    }
     return s;
   }
   std::string sequence(int depth) {
@@ -102,7 +105,10 @@ struct Gen {
       default:
         group = true;
         ++groups;
-        return "(" + alternation(depth - 1) + ")";
+        std::string g(1, '(');
+        g += alternation(depth - 1);
+        g += ')';
+        return g;
     }
   }
 };
