@@ -35,6 +35,8 @@ int closebyname(const char* name);
 // End of run: close every slot in order, then synchronise standard input.
 void closeall();
 
+// Chooses standard output buffering (block-buffered unless a terminal).
+void streaminit();
 // Writes buffered standard output.
 void flushstdout();
 

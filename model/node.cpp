@@ -3,6 +3,7 @@
 #include "model/node.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "regex/regex.h"
 #include "runtime/diag.h"
@@ -22,6 +23,8 @@ int poolnext = 0;
 Node* templist = nullptr;
 // Unnamed heap nodes given back by nodefree, reused before calling malloc.
 Node* freenodes = nullptr;
+// Blocks released at the next reclamation.
+std::vector<void*> deferred;
 
 bool inpool(const Node* n) { return n >= temppool && n < temppool + TEMPPOOL_SIZE; }
 
@@ -189,7 +192,9 @@ void nodefree(Node* n) {
   }
 }
 
-bool templistempty() { return templist == nullptr; }
+bool templistempty() { return templist == nullptr && deferred.empty(); }
+
+void deferfree(void* p) { deferred.push_back(p); }
 
 void freetemps() {
   if (holdcount) return;
@@ -200,6 +205,8 @@ void freetemps() {
     templist = n->link;
     nodefree(n);
   }
+  for (void* p : deferred) std::free(p);
+  deferred.clear();
 }
 
 }  // namespace vane

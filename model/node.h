@@ -87,6 +87,9 @@ uint16_t classify(const Node* n);
 uint16_t classifytext(const char* s);
 void nodefree(Node* n);
 void freetemps();
+// Storage that temporaries may still point into: freed by the next
+// freetemps that runs.
+void deferfree(void* p);
 bool templistempty();
 // Checks a string length against the 16-bit limit; fatal when over it.
 uint16_t checklen(size_t len);

@@ -220,6 +220,7 @@ int takeoptions(int argc, char**& argv) {
 
 void runinit() {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+  streaminit();
   makeshared();
   makebuiltins();
   makereserved();

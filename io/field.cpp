@@ -1,0 +1,237 @@
+// Fields: splitting recbuf into fieldtab/fieldbuf on first use with the
+// splitter FS selects (blanks, one literal character, a regular
+// expression), $n values over those buffers, and field assignment that
+// edits in place when the new text fits and rebuilds $0 with OFS.
+#include "io/field.h"
+
+#include <cstring>
+#include <string>
+
+#include "io/record.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "regex/regex.h"
+#include "runtime/diag.h"
+
+namespace vane {
+
+bool splitdone = false;
+int nfields = 0;
+int splitcount = 0;
+
+namespace {
+
+enum class Splitter { Blank, Separator, Regex };
+Splitter splitter = Splitter::Blank;
+char sepchar = ' ';
+rx::RegexProgram* fsregex = nullptr;
+
+const char* fieldtab[MAX_FIELDS];
+uint16_t fieldlen[MAX_FIELDS];
+char* fieldbuf = nullptr;
+
+// The split in progress.
+const char* cursor = nullptr;
+const char* fsmatchend = nullptr;
+
+char emptytext[1] = {0};
+
+const char* splitblank(size_t* len) {
+  const char* p = cursor;
+  while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
+  if (!*p) {
+    cursor = p;
+    return nullptr;
+  }
+  const char* start = p;
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n') ++p;
+  cursor = p;
+  *len = static_cast<size_t>(p - start);
+  return start;
+}
+
+const char* splitsep(size_t* len) {
+  const char* p = cursor;
+  if (!*p) return nullptr;
+  if (*p == sepchar && splitcount != 0) ++p;
+  const char* start = p;
+  const char* end = sepchar ? std::strchr(p, sepchar) : nullptr;
+  if (!end) end = p + std::strlen(p);
+  cursor = end;
+  *len = static_cast<size_t>(end - start);
+  return start;
+}
+
+const char* splitregex(size_t* len) {
+  if (!*cursor) return nullptr;
+  const char* start = fsmatchend ? fsmatchend : cursor;
+  rx::RegexRegister regs[1];
+  int status = rx::rxmatch(fsregex, start, 1, regs, fsmatchend ? rx::RX_NOTBOL : 0);
+  if (status == 0 && regs[0].startpos) {
+    cursor = regs[0].startpos;
+    fsmatchend = regs[0].endpos;
+  } else {
+    cursor = start + std::strlen(start);
+    fsmatchend = nullptr;
+  }
+  *len = static_cast<size_t>(cursor - start);
+  return start;
+}
+
+void setnf(int n) {
+  if (NFnode->flags & F_INT) {
+    NFnode->value.ival = n;
+  } else {
+    setvalue(NFnode, intnode(n));
+  }
+}
+
+[[noreturn]] void toolong() { fatal("Record too long (LIMIT: %d bytes)", static_cast<int>(RECSIZE)); }
+
+// Rebuilds $0 from the fields joined by OFS.
+void rebuildrecord(const char* ofs, size_t ofslen) {
+  size_t n = 0;
+  for (int i = 0; i < nfields; ++i) {
+    size_t need = fieldlen[i] + (i ? ofslen : 0);
+    if (n + need >= RECSIZE) toolong();
+    if (i) {
+      std::memcpy(recbuf + n, ofs, ofslen);
+      n += ofslen;
+    }
+    std::memcpy(recbuf + n, fieldtab[i], fieldlen[i]);
+    n += fieldlen[i];
+  }
+  recbuf[n] = 0;
+  reclen = n;
+}
+
+[[maybe_unused]] const bool hooked = (fschanged = selectsplitter, true);
+
+}  // namespace
+
+void selectsplitter(const char* fs, size_t len) {
+  if (fsregex) {
+    rx::rxrelease(fsregex);
+    delete fsregex;
+    fsregex = nullptr;
+  }
+  if (len > 1) {
+    fsregex = new rx::RegexProgram();
+    int status = rx::rxcompile(fsregex, fs, rx::RX_EXTENDED);
+    if (status != 0) {
+      delete fsregex;
+      fsregex = nullptr;
+      char text[128];
+      rx::rxerrtext(status, text, sizeof text);
+      fatal("syntax error \"%s\" in /%s/", text, fs);
+    }
+    splitter = Splitter::Regex;
+  } else if (len == 1 && fs[0] == ' ') {
+    splitter = Splitter::Blank;
+  } else {
+    splitter = Splitter::Separator;
+    sepchar = len ? fs[0] : 0;
+  }
+}
+
+void splitbegin(const char* text) {
+  cursor = text;
+  fsmatchend = nullptr;
+  splitcount = 0;
+}
+
+bool splitfield(const char** start, size_t* len) {
+  const char* s;
+  switch (splitter) {
+    case Splitter::Blank: s = splitblank(len); break;
+    case Splitter::Separator: s = splitsep(len); break;
+    default: s = splitregex(len); break;
+  }
+  if (!s) return false;
+  *start = s;
+  return true;
+}
+
+void unsplit() { splitdone = false; }
+
+void splitrecord() {
+  if (!fieldbuf) fieldbuf = static_cast<char*>(stralloc(RECSIZE));
+  splitbegin(recbuf);
+  char* out = fieldbuf;
+  const char* start;
+  size_t len;
+  while (splitfield(&start, &len)) {
+    if (splitcount >= MAX_FIELDS) fatal("Too many fields (LIMIT: %d)", MAX_FIELDS);
+    fieldtab[splitcount] = out;
+    fieldlen[splitcount] = static_cast<uint16_t>(len);
+    ++splitcount;
+    std::memcpy(out, start, len);
+    out[len] = 0;
+    out += len + 1;
+  }
+  nfields = splitcount;
+  splitdone = true;
+  setnf(nfields);
+}
+
+Node* getfield(int32_t n) {
+  if (n == 0) return strnode(recbuf, F_CLASSIFY, reclen);
+  if (!splitdone) splitrecord();
+  if (n < 0 || n > nfields) return strnode(emptytext, 0, 0);
+  return strnode(fieldtab[n - 1], F_CLASSIFY, fieldlen[n - 1]);
+}
+
+Node* setfield(int32_t n, Node* value) {
+  size_t vlen;
+  const char* v = exprstringlen(value, &vlen);
+  std::string s(v, strnlen(v, vlen));  // the value may live in the buffers rewritten here
+  if (n == 0) {
+    unsplit();
+    if (s.size() >= RECSIZE) toolong();
+    std::memcpy(recbuf, s.data(), s.size());
+    recbuf[s.size()] = 0;
+    reclen = s.size();
+    splitrecord();
+    return getfield(0);
+  }
+  if (n < 0) fatal("attempt to assign to field %d", n);
+  size_t ofslen;
+  const char* o = exprstringlen(OFSnode, &ofslen);
+  std::string ofs(o, strnlen(o, ofslen));
+  if (!splitdone) splitrecord();
+  int i = n - 1;
+  if (i < nfields && fieldlen[i] >= s.size()) {
+    char* dst = const_cast<char*>(fieldtab[i]);
+    std::memcpy(dst, s.data(), s.size());
+    dst[s.size()] = 0;
+    fieldlen[i] = static_cast<uint16_t>(s.size());
+  } else {
+    if (n > MAX_FIELDS) fatal("Too many fields (LIMIT: %d)", MAX_FIELDS);
+    int count = n > nfields ? n : nfields;
+    char* fresh = static_cast<char*>(stralloc(RECSIZE));
+    size_t pos = 0;
+    for (int k = 0; k < count; ++k) {
+      const char* text = k == i ? s.data() : (k < nfields ? fieldtab[k] : "");
+      size_t len = k == i ? s.size() : (k < nfields ? fieldlen[k] : 0);
+      if (pos + len + 1 >= RECSIZE) {
+        strfree(fresh);
+        toolong();
+      }
+      std::memcpy(fresh + pos, text, len);
+      fresh[pos + len] = 0;
+      fieldtab[k] = fresh + pos;
+      fieldlen[k] = static_cast<uint16_t>(len);
+      pos += len + 1;
+    }
+    nfields = count;
+    // Values made from the old buffer may still be in use in this
+    // statement: it is released at the next reclamation point.
+    if (fieldbuf) deferfree(fieldbuf);
+    fieldbuf = fresh;
+  }
+  rebuildrecord(ofs.data(), ofs.size());
+  setnf(nfields);
+  return getfield(n);
+}
+
+}  // namespace vane

@@ -1,0 +1,224 @@
+// Record input: the three record readers (newline, single separator
+// character, paragraph), readrecord over the main input and redirected
+// streams, nextinput over ARGV with var=value operands, and getline.
+#include "io/record.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "eval/eval.h"
+#include "io/cmdassign.h"
+#include "io/field.h"
+#include "io/instream.h"
+#include "io/stream.h"
+#include "model/convert.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+char recbuf[RECSIZE];
+size_t reclen = 0;
+InStream* curinput = nullptr;
+
+namespace {
+
+constexpr size_t MAXREC = RECSIZE - 1;
+
+int argindex = 1;
+int operandcount = 0;
+
+enum class Reader { Newline, Separator, Paragraph };
+Reader reader = Reader::Newline;
+
+// Each reader stores a NUL-terminated record of at most 2047 characters
+// and returns false at the end of the input with nothing read.
+bool readuntil(char delim, char* buf, size_t* len, InStream* in) {
+  bool found;
+  size_t n = in->readuntil(delim, buf, MAXREC, &found);
+  buf[n] = 0;
+  *len = n;
+  return n > 0 || found;
+}
+
+char separator() {
+  if (RSnode && (RSnode->flags & F_STR)) return RSnode->value.s.str[0];
+  return '\n';
+}
+
+bool readpara(char* buf, size_t* len, InStream* in) {
+  int c;
+  while ((c = in->getc()) == '\n') {
+  }
+  if (c < 0) {
+    buf[0] = 0;
+    *len = 0;
+    return false;
+  }
+  in->ungetc();
+  size_t n = 0;
+  while (n < MAXREC) {
+    c = in->getc();
+    if (c < 0) break;
+    if (c == '\n' && n > 0 && buf[n - 1] == '\n') break;
+    buf[n++] = static_cast<char>(c);
+  }
+  if (n > 0 && buf[n - 1] == '\n') --n;
+  buf[n] = 0;
+  *len = n;
+  return true;
+}
+
+bool readone(char* buf, size_t* len, InStream* in) {
+  switch (reader) {
+    case Reader::Newline: return readuntil('\n', buf, len, in);
+    case Reader::Separator: return readuntil(separator(), buf, len, in);
+    default: return readpara(buf, len, in);
+  }
+}
+
+void count(Node* var, Node* incr) {
+  if ((var->flags & F_INT) && var->value.ival < INT32_MAX)
+    ++var->value.ival;
+  else
+    exprreduce(incr);
+}
+
+void endmaininput() {
+  if (curinput && curinput != InStream::stdinstream()) {
+    curinput->close();
+    delete curinput;
+  }
+  curinput = nullptr;
+}
+
+// Opens a named main input file; a directory is refused like an unreadable
+// file instead of reading as an empty one.
+InStream* openmain(const char* name) {
+  InStream* in = InStream::open(name);
+  if (!in) return nullptr;
+  struct stat st;
+  if (fstat(in->fd(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    delete in;
+    errno = EISDIR;
+    return nullptr;
+  }
+  return in;
+}
+
+[[maybe_unused]] const bool hooked = (rschanged = selectreader, true);
+
+}  // namespace
+
+void selectreader(const char* rs, size_t len) {
+  if (len == 0)
+    reader = Reader::Paragraph;
+  else if (rs[0] == '\n')
+    reader = Reader::Newline;
+  else
+    reader = Reader::Separator;
+}
+
+void clearrecord() {
+  recbuf[0] = 0;
+  reclen = 0;
+}
+
+int readrecord(char* buf, size_t* len, InStream* stream) {
+  for (;;) {
+    if (!stream) {
+      stream = nextinput();
+      if (!stream) {
+        buf[0] = 0;
+        *len = 0;
+        return 0;
+      }
+    }
+    size_t n;
+    if (!readone(buf, &n, stream)) {
+      if (stream != curinput) return stream->error() ? -1 : 0;
+      endmaininput();
+      stream = nullptr;
+      continue;
+    }
+    if (stream == curinput) {
+      count(NRnode, nrincr);
+      count(FNRnode, fnrincr);
+    }
+    *len = n;
+    if (buf == recbuf) {
+      unsplit();
+      if (eager_split) splitrecord();
+    }
+    return 1;
+  }
+}
+
+InStream* nextinput() {
+  for (;;) {
+    int32_t argc = exprint(ARGCnode);
+    std::string name;
+    if (argindex >= argc) {
+      if (operandcount) return nullptr;
+      ++operandcount;
+      curinput = InStream::stdinstream();
+      name.assign(1, '-');
+    } else {
+      numscratch->value.ival = argindex;
+      size_t len;
+      const char* text = exprstringlen(exprreduce(argvref), &len);
+      name.assign(text, strnlen(text, len));
+      ++argindex;
+      if (name.find('=') != std::string::npos) {
+        cmdassign(name.c_str());
+        continue;
+      }
+      if (name.empty()) continue;
+      ++operandcount;
+      if (name == "-") {
+        curinput = InStream::stdinstream();
+      } else {
+        curinput = openmain(name.c_str());
+        if (!curinput) {
+          warn("input file \"%s\"", name.c_str());
+          exitstatus = 1;
+          continue;
+        }
+      }
+    }
+    setstring(FILENAMEnode, name.data(), 1, name.size());
+    if (FNRnode->flags & F_INT)
+      FNRnode->value.ival = 0;
+    else
+      exprreduce(fnrreset);
+    return curinput;
+  }
+}
+
+Node* evalgetline(Node* node) {
+  InStream* in = openinput(node->right);
+  if (!in) return intnode(-1);
+  Node* target = node->left;
+  if (!target) {
+    int r = readrecord(recbuf, &reclen, in);
+    return intnode(r);
+  }
+  char* buf = static_cast<char*>(stralloc(RECSIZE));
+  size_t n = 0;
+  int r = readrecord(buf, &n, in);
+  if (r <= 0) n = 0;
+  buf[n] = 0;
+  buf = static_cast<char*>(strrealloc(buf, n + 1));
+  if (target->type == PARAM) target = resolveoperand(target, "getline");
+  if (target->type == VARIABLE)
+    setstring(target, buf, F_ADOPT, n);
+  else
+    assign(target, strnode(buf, F_ADOPT, n));
+  return intnode(r);
+}
+
+}  // namespace vane
