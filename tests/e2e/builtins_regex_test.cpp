@@ -1,0 +1,65 @@
+// sub, gsub and match end to end: replacement rules, empty matches, targets
+// and their assignment, RSTART and RLENGTH, dynamic patterns.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/harness.h"
+
+using e2e::Case;
+
+namespace {
+
+TEST(BuiltinsRegex, SubGsub) {
+  const Case cases[] = {
+      {"record_sub", "{ n = sub(/a/, \"b\"); print n, $0 }", "aaa\n", "1 baa\n", "", 0},
+      {"record_gsub", "{ n = gsub(/a/, \"b\"); print n, $0 }", "aaa\n", "3 bbb\n", "", 0},
+      {"record_resplit", "{ gsub(/,/, \" \"); print NF, $2 }", "a,b,c\n", "3 b\n", "", 0},
+      {"field_rebuilds_record", "BEGIN { OFS = \"-\" } { sub(/b/, \"B\", $2); print; print NF }", "a b  c\n",
+       "a-B-c\n3\n", "", 0},
+      {"empty_matches", R"(BEGIN { s = "abc"; n = gsub(/x*/, "-", s); t = ""; m = gsub(/x*/, "-", t); print n, s, m, t })",
+       "", "3 -a-b-c 1 -\n", "", 0},
+      {"ampersand", R"(BEGIN { s = "foo"; gsub(/o/, "[&]", s); t = "foo"; gsub(/o/, "\\&", t); print s, t })", "",
+       "f[o][o] f&&\n", "", 0},
+      {"groups", R"(BEGIN { s = "abc"; sub(/(a)(b)/, "\\2\\1", s); print s })", "", "bac\n", "", 0},
+      {"no_match_still_assigns", R"(BEGIN { n = 10; r = sub(/x/, "y", n); print r, n, (n < 9) })", "", "0 10 1\n", "",
+       0},
+      {"target_evaluated_twice", R"(BEGIN { i = 0; a[0] = "x"; a[1] = "x"; sub(/x/, "y", a[i++]); print i, a[0] a[1] })",
+       "", "2 xy\n", "", 0},
+      {"dynamic_pattern", R"(BEGIN { s = "a.b.c"; p = "."; n = gsub(p, "-", s); print n, s; t = "a.b"; gsub("\\.", "", t); print t })",
+       "", "5 -----\n1 ab\n", "", 0},
+      {"numeric_replacement", R"(BEGIN { s = "a1a"; gsub(/a/, 7, s); x[5] = "q"; gsub(/q/, 1.5, x[2 + 3]); print s, x[5] })",
+       "", "717 1.5\n", "", 0},
+      {"first_only", R"(BEGIN { s = "aXbXc"; print sub(/X/, "-", s), s })", "", "1 a-bXc\n", "", 0},
+      {"element_target", R"(BEGIN { a["k"] = "hello"; gsub(/l/, "L", a["k"]); print a["k"] })", "", "heLLo\n", "", 0},
+      {"parameter_target", R"(function f(p) { gsub(/o/, "0", p); return p } BEGIN { x = "foo"; print f(x), x })", "",
+       "f00 foo\n", "", 0},
+      {"not_assignable", R"(BEGIN { sub(/a/, "b", "text") })", "", "",
+       "vawk: line 0 (BEGIN): lvalue required in assignment\n", 1},
+      {"bad_dynamic_pattern", R"(BEGIN { s = "x"; sub("(", "y", s) })", "", "",
+       "vawk: line 0 (BEGIN): /(/: ( ) or \\( \\) inbalance\n", 1},
+      {"sub_count", R"(BEGIN { sub(/a/) })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"sub\"\n", 1},
+      {"gsub_count", R"(BEGIN { gsub(/a/, "b", x, y) })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"gsub\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsRegex, Match) {
+  const Case cases[] = {
+      {"found", R"(BEGIN { print match("foobar", /o+/), RSTART, RLENGTH })", "", "2 2 2\n", "", 0},
+      {"not_found", R"(BEGIN { print match("abc", /x/), RSTART, RLENGTH })", "", "0 0 0\n", "", 0},
+      {"empty_match", R"(BEGIN { print match("abc", /b*/), RSTART, RLENGTH })", "", "1 1 0\n", "", 0},
+      {"first_alternative", R"(BEGIN { print match("abc", /a|ab/), RLENGTH, match("abc", /ab|a/), RLENGTH })", "",
+       "1 1 1 2\n", "", 0},
+      {"number_text_survives", R"(BEGIN { print match(12345, 3), RLENGTH })", "", "3 1\n", "", 0},
+      {"untouched_before", R"(BEGIN { print "[" RSTART "]"; match("x", /x/); print RSTART, RLENGTH })", "",
+       "[]\n1 1\n", "", 0},
+      {"integers", R"(BEGIN { match("aXXb", /X+/); print RSTART / 2, RLENGTH "" })", "", "1 2\n", "", 0},
+      {"dynamic", R"({ if (match($0, $1)) print RSTART, RLENGTH })", "b abc\n", "3 1\n", "", 0},
+      {"count", R"(BEGIN { match("a") })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"match\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// String built-ins end to end: index, length, substr, split, toupper,
+// tolower, ord, asort and close, with their argument-count errors.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/harness.h"
+
+using e2e::Case;
+
+namespace {
+
+TEST(BuiltinsString, Index) {
+  const Case cases[] = {
+      {"table",
+       R"(BEGIN { print index("abc", ""), index("", ""), index("", "a"), index("abcabc", "ca"), index("abc", "abcd"), index("abc", "c") })",
+       "", "1 1 0 3 0 3\n", "", 0},
+      {"numbers_keep_own_text", R"(BEGIN { print index(12345, 3), index(123, 123), index(0.5, 5) })", "", "3 1 3\n",
+       "", 0},
+      {"later_argument_changes_first", R"(BEGIN { s = "xyz"; print index(s, (s = "y")) })", "", "2\n", "", 0},
+      {"fields", "{ print index($0, $2) }", "ab cd\n", "4\n", "", 0},
+      {"count", R"(BEGIN { x = index("a") })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"index\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, Length) {
+  const Case cases[] = {
+      {"record", "{ print length(), length }", "hello\n\nab c\n", "5 5\n0 0\n4 4\n", "", 0},
+      {"values", R"(BEGIN { print length(12345), length(0.1), length(""), length(1/4), length(-7) })", "",
+       "5 3 0 4 2\n", "", 0},
+      {"convfmt", R"(BEGIN { CONVFMT = "%.3f"; print length(0.1) })", "", "5\n", "", 0},
+      {"count", R"(BEGIN { x = length("a", "b") })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"length\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, Substr) {
+  const Case cases[] = {
+      {"table",
+       R"(BEGIN { s = "hello"; printf "[%s][%s][%s][%s][%s]\n", substr(s, 2), substr(s, 2, 3), substr(s, 0), substr(s, 10), substr(s, 1.9, 2.9) })",
+       "", "[ello][ell][hello][][he]\n", "", 0},
+      {"start_below_one_keeps_count",
+       R"(BEGIN { s = "hello"; printf "[%s][%s][%s]\n", substr(s, 0, 2), substr(s, -1, 3), substr(s, -100, 2) })",
+       "", "[he][hel][he]\n", "", 0},
+      {"negative_or_zero_count",
+       R"(BEGIN { s = "hello"; printf "[%s][%s][%s]\n", substr(s, 2, -1), substr(s, 3, 0), substr(s, 5, 100) })", "",
+       "[ello][][o]\n", "", 0},
+      {"sixteen_bit_start", R"(BEGIN { printf "[%s][%s]\n", substr("hello", 65538, 2), substr("hello", 65536) })", "",
+       "[el][hello]\n", "", 0},
+      {"number_subject", R"(BEGIN { print substr(123456, 2, 3), substr(3.14159, 1, 4) })", "", "234 3.14\n", "", 0},
+      {"result_is_plain_string", R"(BEGIN { x = substr("10", 1); print (x < 9) })", "", "1\n", "", 0},
+      {"long_text_rest", R"(BEGIN { s = sprintf("%2000s", "x"); while (length(t) < 40000) t = t s; print length(substr(t, 2)) })",
+       "", "39999\n", "", 0},
+      {"count", R"(BEGIN { x = substr("a") })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"substr\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, Split) {
+  const Case cases[] = {
+      {"default_fs", R"(BEGIN { n = split("  a b  c ", x); print n, x[1], x[2], x[3] })", "", "3 a b c\n", "", 0},
+      {"single_char", R"(BEGIN { n = split(":a::", x, ":"); print n, "[" x[1] "][" x[2] "][" x[3] "][" x[4] "]" })",
+       "", "4 [][a][][]\n", "", 0},
+      {"regex_sep", R"(BEGIN { n = split("a1b22c", x, "[0-9]+"); print n, x[1], x[2], x[3] })", "", "3 a b c\n", "",
+       0},
+      {"empty_text", R"(BEGIN { x[7] = 1; n = split("", x); c = 0; for (k in x) c++; print n, c })", "", "0 0\n", "",
+       0},
+      {"fs_restored",
+       "BEGIN { FS = \",\" } { n = split(\"a:b:c\", arr, \":\"); print n, arr[3], $2, FS }", "1,2\n3,4\n",
+       "3 c 2 ,\n3 c 4 ,\n", "", 0},
+      {"uses_current_fs", "BEGIN { FS = \";\" } { n = split($0, a); print n, a[2] }", "x;y;z\n", "3 y\n", "", 0},
+      {"old_elements_removed",
+       R"(BEGIN { for (i = 1; i <= 5; i++) a[i] = i; n = split("x y", a); c = 0; for (k in a) c++; print n, c, a[1], a[2], (3 in a) })",
+       "", "2 2 x y 0\n", "", 0},
+      {"parameter_not_emptied",
+       R"(function f(p) { return split("x y", p) } BEGIN { for (i = 1; i <= 5; i++) a[i] = i; print f(a); c = 0; for (k in a) c++; print c, a[1], a[2], a[3], a[5] })",
+       "", "2\n5 x y 3 5\n", "", 0},
+      {"untouched_parameter_becomes_array",
+       R"(function f(p) { n = split("u v", p); return p[2] } BEGIN { print f(q), q[1] })", "", "v u\n", "", 0},
+      {"element_of_same_array", R"(BEGIN { arr[1] = "p q r"; arr[2] = "gone"; n = split(arr[1], arr); print n, arr[1], arr[3], (4 in arr) })",
+       "", "3 p r 0\n", "", 0},
+      {"for_in_newest_first", R"(BEGIN { split("a b c", x); for (k in x) printf "%s%s", k, x[k]; print "" })", "",
+       "3c2b1a\n", "", 0},
+      {"elements_classified", R"(BEGIN { split("10 9 abc", x); print (x[1] > x[2]), (x[3] > x[1]) })", "", "1 1\n", "",
+       0},
+      {"not_an_array", R"(BEGIN { s = 1; n = split("a b", s) })", "", "",
+       "vawk: line 0 (BEGIN): second parameter to \"split\" must be an array\n", 1},
+      {"empty_match_separator", R"(BEGIN { n = split("abc", x, "x*") })", "", "",
+       "vawk: line 0 (BEGIN): Too many fields (LIMIT: 1024)\n", 1},
+      {"bad_regex_separator", R"(BEGIN { n = split("abc", x, "a(") })", "", "",
+       "vawk: line 0 (BEGIN): syntax error \"( ) or \\( \\) inbalance\" in /a(/\n", 1},
+      {"count", R"(BEGIN { n = split("a") })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"split\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, CaseMapping) {
+  const Case cases[] = {
+      {"ascii", R"(BEGIN { print toupper("abc Mixed 123"), tolower("ABC Mixed 123") })", "",
+       "ABC MIXED 123 abc mixed 123\n", "", 0},
+      {"record_default", "{ print toupper(); print tolower }", "Hello World\n", "HELLO WORLD\nhello world\n", "", 0},
+      {"number", R"(BEGIN { print toupper(1e6) })", "", "1E+06\n", "", 0},
+      // 0x81/0x9A and 0x84/0x8E are partners; 0x83 has none; 0xB0 is no letter.
+      {"code_page_437", "{ print toupper($0); print tolower($0) }", "\x81\x9a\x83\x84\x8e\xb0z\n",
+       "\x9a\x9a\x83\x8e\x8e\xb0Z\n\x81\x81\x83\x84\x84\xb0z\n", "", 0},
+      {"result_not_numeric", R"(BEGIN { x = toupper("10"); print (x < 9) })", "", "1\n", "", 0},
+      {"count", R"(BEGIN { x = toupper("a", "b") })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"toupper\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, Ord) {
+  const Case cases[] = {
+      {"table", R"(BEGIN { print ord(""), ord("A"), ord("abc"), ord(7) })", "", "0 65 97 55\n", "", 0},
+      {"high_bytes_signed", "{ print ord($1), ord($2), ord($3) }", "\xe9 \x80 \xff\n", "-23 -128 -1\n", "", 0},
+      {"count", R"(BEGIN { x = ord() })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"ord\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, Asort) {
+  const char* cmp = "function cmp(a, k1, k2) { calls++; return a[k1] - a[k2] } ";
+  const char* first = "function cmp(a, k1, k2) { calls++; return ord(a[k1]) - ord(a[k2]) } ";
+  const std::string byvalue = std::string(cmp) +
+                              R"(BEGIN { a["x"] = 3; a["y"] = 1; a["z"] = 2; a["w"] = 10; asort(a, "cmp"); for (k in a) printf "%s ", k; print "" })";
+  // Equal keys show the exact gap sequence: the sort is not stable.
+  const std::string ties = std::string(first) +
+                           R"(BEGIN { a["k1"] = "b1"; a["k2"] = "a1"; a["k3"] = "b2"; a["k4"] = "a2"; a["k5"] = "b3"; a["k6"] = "a3"; a["k7"] = "c1"; asort(a, "cmp"); for (k in a) printf "%s ", k; print calls })";
+  const std::string later = std::string(cmp) +
+                            R"(BEGIN { a[1] = 2; a[2] = 1; asort(a, "cmp"); a[3] = 0; for (k in a) printf "%s ", k; print "" })";
+  const std::string local = std::string(cmp) +
+                            R"(function f(t) { t["q"] = 1; t["p"] = 2; t["r"] = 0; asort(t, "cmp"); s = ""; for (k in t) s = s k; return s } BEGIN { print f() })";
+  const std::string param = std::string(cmp) +
+                            R"(function g(arr) { asort(arr, "cmp") } BEGIN { b["m"] = 5; b["n"] = 4; g(b); for (k in b) printf "%s", k; print "" })";
+  const std::string deleting =
+      R"(function del(a, k1, k2) { delete a["b"]; a["new"] = 1; return k1 > k2 } BEGIN { a["a"]; a["b"]; a["c"]; asort(a, "del"); for (k in a) printf "%s ", k; print "" })";
+  const std::string empty = std::string(cmp) +
+                            R"(BEGIN { e["z"]; delete e; asort(e, "cmp"); n = 0; for (k in e) n++; print calls + 0, n })";
+  const std::string novalue =
+      std::string(cmp) + R"(BEGIN { a[1]; x = asort(a, "cmp"); print "[" x "]", (x == 0) })";
+  const Case cases[] = {
+      {"by_value", byvalue.c_str(), "", "y z x w \n", "", 0},
+      {"shell_sort_ties", ties.c_str(), "", "k4 k6 k2 k1 k3 k5 k7 11\n", "", 0},
+      {"new_elements_at_head", later.c_str(), "", "3 2 1 \n", "", 0},
+      {"local_array", local.c_str(), "", "rqp\n", "", 0},
+      {"parameter_array", param.c_str(), "", "nm\n", "", 0},
+      {"comparison_changes_array", deleting.c_str(), "", "new a c \n", "", 0},
+      {"empty_array", empty.c_str(), "", "0 0\n", "", 0},
+      {"no_value", novalue.c_str(), "", "[] 1\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, AsortErrors) {
+  const Case cases[] = {
+      {"no_such_function", R"(BEGIN { a[1]; asort(a, "nosuch") })", "", "",
+       "vawk: line 0 (BEGIN): asort: nosuch is not a function\n\n", 1},
+      {"variable_not_function", R"(BEGIN { a[1]; v = 1; asort(a, "v") })", "", "",
+       "vawk: line 0 (BEGIN): asort: v is not a function\n\n", 1},
+      {"not_array", R"(function cmp(a, b, c) { return 0 } BEGIN { asort(5, "cmp") })", "", "",
+       "vawk: line 0 (BEGIN): asort function requires an array\n", 1},
+      {"count", R"(BEGIN { a[1]; asort(a) })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"asort\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(BuiltinsString, Close) {
+  std::string dir = e2e::tempdir();
+  std::string prog = "BEGIN { f = \"" + dir + "/out\"; print close(\"never-opened\"); print \"x\" > f; print close(f); print close(f); print \"y\" > f; close(f); while ((getline line < f) > 0) print \"read \" line; print close(f) }";
+  const Case cases[] = {
+      {"results", prog.c_str(), "", "1\n0\n1\nread y\n0\n", "", 0},
+      {"count", R"(BEGIN { x = close() })", "", "",
+       "vawk: line 0 (BEGIN): wrong number of arguments to function \"close\"\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+  e2e::removetree(dir);
+}
+
+}  // namespace
