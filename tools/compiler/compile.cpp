@@ -1,0 +1,48 @@
+// Compiler driver: parse, apply command-line initial values, settle the
+// header bytes and the leaves' flags words.
+#include "tools/compiler/compile.h"
+
+#include "tools/compiler/command_value.h"
+#include "tools/compiler/lexer.h"
+#include "tools/compiler/literal_pool.h"
+#include "tools/compiler/parser.h"
+
+namespace vane::awkc {
+
+bool isvariablename(const std::string& name) {
+  if (name.empty()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  // The lexer's view decides: a keyword or a built-in function is no name.
+  std::vector<SourceFile> probe{{"", name}};
+  Lexer lexer(probe);
+  Token t = lexer.next();
+  return t.kind == Tok::Name && lexer.next().kind == Tok::End;
+}
+
+img::Image compileprogram(const std::vector<SourceFile>& sources, const CompileOptions& options) {
+  img::Image image;
+  LiteralPool pool(image);
+  Parser parser(sources, image, pool);
+  parser.parseprogram();
+  for (const auto& [name, value] : options.assignments) {
+    if (!isvariablename(name))
+      throw AssignmentError("'" + name + "' cannot be assigned: it is not a variable name");
+    if (pool.finduserfunc(name) >= 0)
+      throw AssignmentError("'" + name + "' is a function and cannot be assigned");
+    if (name == "ARGC") throw AssignmentError("ARGC cannot be given an initial value");
+    std::string error;
+    pool.setinitial(name, value, assignedflags(name, value), error);
+    if (!error.empty()) throw AssignmentError(error);
+  }
+  pool.syncleaves();
+  image.has_main = parser.hasmain() ? 1 : 0;
+  image.eager_split = options.eager_split ? 1 : 0;
+  image.use_environ = pool.findvariable("ENVIRON") >= 0 ? 1 : 0;
+  return image;
+}
+
+}  // namespace vane::awkc

@@ -1,0 +1,35 @@
+// The compiler's entry point: AWK source files to an Image, plus the initial
+// values given on the command line (-v, -F) and the header choices.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/compiler/source.h"
+#include "tools/image/image.h"
+
+namespace vane::awkc {
+
+struct CompileOptions {
+  bool eager_split = false;
+  // Initial values of variables, already decoded (command_value.h), in order;
+  // a later value for the same name wins.
+  std::vector<std::pair<std::string, std::string>> assignments;
+};
+
+// A refused command-line assignment.
+class AssignmentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws CompileError for faults in the program, AssignmentError for faults in
+// the assignments.
+img::Image compileprogram(const std::vector<SourceFile>& sources, const CompileOptions& options = {});
+
+// True when the text is an AWK identifier that names no keyword or built-in
+// function, so that it can name a variable.
+bool isvariablename(const std::string& name);
+
+}  // namespace vane::awkc

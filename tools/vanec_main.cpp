@@ -1,0 +1,218 @@
+// vanec: the AWK compiler and image tool. Compiles AWK programs to images
+// (or to standalone executables: the runtime with the image attached), lists
+// images as text and assembles listings back into images.
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/compiler/command_value.h"
+#include "tools/compiler/compile.h"
+#include "tools/image/image_bytes.h"
+#include "tools/image/listing_reader.h"
+#include "tools/image/listing_writer.h"
+
+namespace {
+
+constexpr int EXIT_FAULT = 2;
+
+const char* const USAGE =
+    "Usage: vanec [options] [-f progfile]... ['program' | progfile]\n"
+    "       vanec -d image [-o listing]\n"
+    "       vanec -a listing [-o image | -x -o executable]\n"
+    "Options:\n"
+    "  -f FILE          read program text from FILE (repeatable; - is standard input)\n"
+    "  -e TEXT          take TEXT as program text (repeatable)\n"
+    "  -o FILE          write the result to FILE (default: standard output)\n"
+    "  -l, --listing    write the image's listing instead of its bytes\n"
+    "  -x               write a standalone executable: the runtime with the image attached\n"
+    "  -r, --runtime P  the runtime executable that -x attaches to\n"
+    "  -s, --eager-split  mark the image to split every record into fields at once\n"
+    "  -v var=value     give a variable an initial value\n"
+    "  -F fs            give FS an initial value\n"
+    "  -d, --dump FILE  list an image, or the image attached to an executable\n"
+    "  -a, --assemble FILE  build the image a listing describes\n"
+    "  -h, --help       show this text\n";
+
+[[noreturn]] void die(const std::string& msg) {
+  std::cerr << "vanec: " << msg << "\n";
+  std::exit(EXIT_FAULT);
+}
+
+std::string readfile(const std::string& path) {
+  std::ostringstream buf;
+  if (path == "-") {
+    buf << std::cin.rdbuf();
+    return buf.str();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) die("cannot open " + path + ": " + std::strerror(errno));
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+bool isregularfile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string selfdirectory() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The runtime that -x attaches images to: --runtime, the runtime this build
+// made, or a vane next to this vanec.
+std::string findruntime(const std::string& given) {
+  if (!given.empty()) return given;
+#ifdef VANE_RUNTIME_PATH
+  if (isregularfile(VANE_RUNTIME_PATH)) return VANE_RUNTIME_PATH;
+#endif
+  std::string sibling = selfdirectory() + "vane";
+  if (isregularfile(sibling)) return sibling;
+  die("cannot find the vane runtime for -x (give it with --runtime)");
+}
+
+void writeoutput(const std::string& path, const std::string& data, bool binary, bool executable) {
+  if (path.empty()) {
+    if (binary && ::isatty(STDOUT_FILENO))
+      die("refusing to write image bytes to a terminal (use -o FILE or -l)");
+    std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
+    std::cout.flush();
+    if (!std::cout) die("cannot write to standard output");
+    return;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) die("cannot create " + path + ": " + std::strerror(errno));
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (!out) die("cannot write " + path);
+  if (executable && ::chmod(path.c_str(), 0755) != 0)
+    die("cannot make " + path + " executable: " + std::strerror(errno));
+}
+
+struct Options {
+  std::vector<vane::awkc::SourceFile> sources;
+  vane::awkc::CompileOptions compile;
+  std::string output, runtime, dump, assemble;
+  bool listing = false, executable = false;
+};
+
+Options parseoptions(int argc, char** argv) {
+  static const option longopts[] = {
+      {"listing", no_argument, nullptr, 'l'},      {"runtime", required_argument, nullptr, 'r'},
+      {"eager-split", no_argument, nullptr, 's'},  {"dump", required_argument, nullptr, 'd'},
+      {"assemble", required_argument, nullptr, 'a'}, {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0}};
+  Options o;
+  int c;
+  while ((c = getopt_long(argc, argv, "f:e:o:lxr:sv:F:d:a:h", longopts, nullptr)) != -1) {
+    switch (c) {
+      case 'f': o.sources.push_back({optarg, readfile(optarg)}); break;
+      case 'e': o.sources.push_back({"command line", optarg}); break;
+      case 'o': o.output = optarg; break;
+      case 'l': o.listing = true; break;
+      case 'x': o.executable = true; break;
+      case 'r': o.runtime = optarg; break;
+      case 's': o.compile.eager_split = true; break;
+      case 'd': o.dump = optarg; break;
+      case 'a': o.assemble = optarg; break;
+      case 'v': {
+        const char* eq = std::strchr(optarg, '=');
+        if (!eq) die(std::string("-v needs var=value, not '") + optarg + "'");
+        std::string error;
+        auto value = vane::awkc::decodevalue(eq + 1, &error);
+        if (!value) die(std::string("-v ") + optarg + ": " + error);
+        o.compile.assignments.emplace_back(std::string(optarg, static_cast<size_t>(eq - optarg)), *value);
+        break;
+      }
+      case 'F': {
+        std::string error;
+        auto value = vane::awkc::decodefs(optarg, &error);
+        if (!value) die(std::string("-F ") + optarg + ": " + error);
+        o.compile.assignments.emplace_back("FS", *value);
+        break;
+      }
+      case 'h': std::cout << USAGE; std::exit(0);
+      default: std::cerr << USAGE; std::exit(EXIT_FAULT);
+    }
+  }
+  bool tool = !o.dump.empty() || !o.assemble.empty();
+  if (optind < argc && !tool && o.sources.empty()) {
+    std::string operand = argv[optind++];
+    if (isregularfile(operand))
+      o.sources.push_back({operand, readfile(operand)});
+    else
+      o.sources.push_back({"command line", operand});
+  }
+  if (optind < argc) die(std::string("unexpected operand '") + argv[optind] + "'");
+  if (!o.dump.empty() && !o.assemble.empty()) die("-d and -a exclude each other");
+  if (tool && !o.sources.empty()) die("-d and -a take no program");
+  if (!tool && o.sources.empty()) {
+    std::cerr << USAGE;
+    std::exit(EXIT_FAULT);
+  }
+  if (o.executable && o.output.empty()) die("-x needs -o to name the executable");
+  if (o.executable && o.listing) die("-x and -l exclude each other");
+  return o;
+}
+
+vane::img::Image loadimage(const std::string& path) {
+  std::string bytes = readfile(path);
+  size_t offset = vane::img::attachedoffset(bytes);
+  try {
+    return vane::img::readimage(std::string_view(bytes).substr(offset));
+  } catch (const vane::img::ImageError& e) {
+    die(path + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o = parseoptions(argc, argv);
+  vane::img::Image image;
+  if (!o.dump.empty()) {
+    image = loadimage(o.dump);
+    o.listing = true;
+  } else if (!o.assemble.empty()) {
+    try {
+      image = vane::img::readlisting(readfile(o.assemble));
+    } catch (const vane::img::ListingError& e) {
+      die(o.assemble + ":" + std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " +
+          e.what());
+    }
+  } else {
+    try {
+      image = vane::awkc::compileprogram(o.sources, o.compile);
+    } catch (const vane::awkc::CompileError& e) {
+      die(e.where());
+    } catch (const vane::awkc::AssignmentError& e) {
+      die(e.what());
+    }
+  }
+  if (o.listing) {
+    writeoutput(o.output, vane::img::listimage(image), false, false);
+    return 0;
+  }
+  std::string bytes;
+  try {
+    bytes = vane::img::writeimage(image);
+  } catch (const vane::img::ImageError& e) {
+    die(e.what());
+  }
+  if (o.executable) bytes = readfile(findruntime(o.runtime)) + bytes;
+  writeoutput(o.output, bytes, true, o.executable);
+  return 0;
+}
