@@ -125,7 +125,7 @@ Options parseoptions(int argc, char** argv) {
       case 'l': o.listing = true; break;
       case 'x': o.executable = true; break;
       case 'r': o.runtime = optarg; break;
-      case 's': o.compile.eager_split = true; break;
+      case 's': o.compile.eager_split = vane::awkc::EagerSplit::On; break;
       case 'd': o.dump = optarg; break;
       case 'a': o.assemble = optarg; break;
       case 'v': {

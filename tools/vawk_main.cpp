@@ -50,6 +50,7 @@ std::string readfile(const std::string& path) {
 int main(int argc, char** argv) {
   std::vector<vane::awkc::SourceFile> sources;
   vane::awkc::CompileOptions options;
+  options.eager_split = vane::awkc::EagerSplit::WhenNFNamed;
   int c;
   // "+": options end at the first operand, as awk's do.
   while ((c = getopt(argc, argv, "+F:v:f:")) != -1) {

@@ -40,7 +40,9 @@ img::Image compileprogram(const std::vector<SourceFile>& sources, const CompileO
   }
   pool.syncleaves();
   image.has_main = parser.hasmain() ? 1 : 0;
-  image.eager_split = options.eager_split ? 1 : 0;
+  bool eager = options.eager_split == EagerSplit::On ||
+               (options.eager_split == EagerSplit::WhenNFNamed && pool.findvariable("NF") >= 0);
+  image.eager_split = eager ? 1 : 0;
   image.use_environ = pool.findvariable("ENVIRON") >= 0 ? 1 : 0;
   return image;
 }

@@ -11,8 +11,13 @@
 
 namespace vane::awkc {
 
+// When the image asks the runtime to split every record into fields at once.
+// Lazy splitting is invisible to a program unless it reads NF before naming
+// a field, so WhenNFNamed gives awk's behaviour at no cost to other programs.
+enum class EagerSplit { Off, On, WhenNFNamed };
+
 struct CompileOptions {
-  bool eager_split = false;
+  EagerSplit eager_split = EagerSplit::Off;
   // Initial values of variables, already decoded (command_value.h), in order;
   // a later value for the same name wins.
   std::vector<std::pair<std::string, std::string>> assignments;
