@@ -655,6 +655,84 @@ void lookahead() {
   }
 }
 
+// Start-character filter for a plain Search state (an extension: the spec's
+// lookahead pass only knows a single first character). The set holds every
+// byte that a match can consume first. It is computed only when it is exact
+// enough to be safe: every path from the program's start that succeeds must
+// consume a character (no Stop is reachable without consuming), and no
+// BackRef is reachable without consuming (it might end the match with 16 at
+// a start position that the filter would skip). Then a start position whose
+// byte is not in the set cannot succeed, and the matcher skips it without
+// changing any result. The walk is bounded; beyond the bound there is no set.
+bool firstSet(const RegexState* start, uint8_t bits[32]) {
+  constexpr int kMaxWalk = 128;
+  const RegexState* work[kMaxWalk];
+  const RegexState* seen[kMaxWalk];
+  int nwork = 0, nseen = 0;
+  work[nwork++] = start;
+  while (nwork > 0) {
+    const RegexState* s = work[--nwork];
+    if (s == nullptr) return false;
+    bool known = false;
+    for (int i = 0; i < nseen && !known; ++i) known = seen[i] == s;
+    if (known) continue;
+    if (nseen == kMaxWalk) return false;
+    seen[nseen++] = s;
+    auto push = [&](const RegexState* t) {
+      if (nwork == kMaxWalk) return false;
+      work[nwork++] = t;
+      return true;
+    };
+    switch (s->kind) {
+      case K_CHAR:
+        bits[s->op.ch[0] >> 3] |= static_cast<uint8_t>(1u << (s->op.ch[0] & 7));
+        break;
+      case K_CHAREITHERCASE:
+        for (int i = 0; i < 2; ++i) bits[s->op.ch[i] >> 3] |= static_cast<uint8_t>(1u << (s->op.ch[i] & 7));
+        break;
+      case K_STRING: {
+        unsigned char c = static_cast<unsigned char>(s->op.text[0]);
+        bits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7));
+        break;
+      }
+      case K_CHARSET:
+        for (int i = 0; i < 32; ++i) bits[i] |= s->op.set->bits[i];
+        break;
+      case K_NOTCHARSET:
+      case K_NOTCHARSETNL:
+        for (int i = 0; i < 32; ++i) bits[i] |= static_cast<uint8_t>(~s->op.set->bits[i]);
+        break;
+      case K_ANYCHAR:
+      case K_ANYCHARNOTNL:
+      case K_ANYCHARUNTIL:
+        return false;  // any byte: no use
+      case K_NOBRANCH:
+        break;  // a dead end
+      case K_BRANCH:
+        if (!push(s->op.target) || !push(s->next)) return false;
+        break;
+      case K_EMPTY:
+      case K_GROUPOPEN:
+      case K_GROUPCLOSE:
+      case K_GROUPSAVE:
+      case K_GROUPRESTORE:
+      case K_WORDEDGE:
+      case K_LINESTART:
+      case K_LINEEND:
+      case K_LINESTARTNL:
+      case K_LINEENDNL:
+        if (!push(s->next)) return false;
+        break;
+      default:  // Stop (a match without consuming), BackRef, Search kinds
+        return false;
+    }
+  }
+  bits[0] &= static_cast<uint8_t>(~1u);  // the subject's end is never a start
+  int members = 0;
+  for (int i = 0; i < 32; ++i) members += __builtin_popcount(bits[i]);
+  return members < 200;  // a filter that lets nearly everything through costs more than it saves
+}
+
 }  // namespace
 
 SharedCharSet* rxcharsets() { return g_charsets; }
@@ -710,6 +788,10 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
     last->next = stop;
 
     lookahead();
+    if (first->kind == K_SEARCH) {
+      uint8_t bits[32] = {};
+      if (firstSet(first->next, bits)) first->op.set = shareSet(bits);
+    }
     if (lit != nullptr) {
       prog->literal = lit;
       prog->options |= RX_LITERAL;
@@ -722,6 +804,13 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
     return RX_OK;
   } catch (const CompileError& e) {
     fillStops();
+    // Loop-list links live in operands; clear them so that the release
+    // sees no stale references.
+    for (RegexState* s = ws.looplist; s != nullptr;) {
+      RegexState* following = s->op.looplink;
+      s->op = StateOperand{};
+      s = following;
+    }
     ws.looplist = nullptr;
     ws.prog = nullptr;
     ws.current = nullptr;

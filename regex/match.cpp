@@ -286,6 +286,13 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         break;
       }
       case K_SEARCH:
+        if (st->op.set != nullptr) {
+          // Start-character filter (see firstSet in compile.cpp): positions
+          // whose byte cannot start a match, and the end, are skipped.
+          const SharedCharSet* cs = st->op.set;
+          while (*p != 0 && !cs->has(*p)) ++p;
+          if (*p == 0) break;
+        }
         if (*p != 0) RX_PUSH(st, p + 1);
         st = st->next;
         continue;

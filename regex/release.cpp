@@ -14,7 +14,8 @@ void rxrelease(RegexProgram* prog) {
       if (s.kind == K_STRING) {
         std::free(s.op.text);
         s.op.text = nullptr;
-      } else if (s.kind == K_CHARSET || s.kind == K_NOTCHARSET || s.kind == K_NOTCHARSETNL) {
+      } else if (s.kind == K_CHARSET || s.kind == K_NOTCHARSET || s.kind == K_NOTCHARSETNL ||
+                 s.kind == K_SEARCH) {  // a Search may hold a start-character filter
         if (s.op.set != nullptr && s.op.set->uses > 0) --s.op.set->uses;
       }
     }

@@ -54,7 +54,8 @@ struct SharedCharSet {
 union StateOperand {
   RegexState* target;      // Branch: first state of the path tried first
   RegexState* looplink;    // AnyChar, Search: link of the loop list (compile time only)
-  SharedCharSet* set;      // CharSet, NotCharSet, NotCharSetNl
+  SharedCharSet* set;      // CharSet, NotCharSet, NotCharSetNl; Search: start-character
+                           // filter or none (an extension, see firstSet in compile.cpp)
   char* text;              // String: its own NUL-terminated text (malloc'd)
   uint16_t n;              // Stop (1 accept / 0 fail), WordEdge, Group*, BackRef
   unsigned char ch[8];     // Char (ch[0], then NUL), CharEitherCase (ch[0], ch[1]),

@@ -297,6 +297,45 @@ TEST(Compile, LookaheadPass) {
   }
 }
 
+// Extension: a plain Search state carries a start-character filter when
+// every match must consume a character first and no back-reference can be
+// met before that.
+TEST(Compile, SearchStartFilter) {
+  auto filter = [](const char* pat) {
+    std::string members;
+    RegexProgram p;
+    if (rxcompile(&p, pat, RX_EXTENDED) != RX_OK) return std::string("ERROR");
+    if (p.entry->kind != K_SEARCH) {
+      members = "NOSEARCH";
+    } else if (p.entry->op.set == nullptr) {
+      members = "NONE";
+    } else {
+      for (int c = 0; c < 256; ++c)
+        if (p.entry->op.set->has(static_cast<unsigned char>(c))) members += static_cast<char>(c);
+    }
+    rxrelease(&p);
+    return members;
+  };
+  EXPECT_EQ(filter("Warning|Error"), "EW");
+  EXPECT_EQ(filter("[ab]x"), "ab");
+  EXPECT_EQ(filter("(x|y)?z"), "xyz");
+  EXPECT_EQ(filter("\\<(b|c)"), "bc");
+  EXPECT_EQ(filter("x|^b|$c"), "bcx");
+  EXPECT_EQ(filter("a|$"), "NONE");        // can match without consuming
+  EXPECT_EQ(filter("a*"), "NONE");
+  EXPECT_EQ(filter("(a)?\\1b"), "NONE");  // a back-reference before any consumption
+  EXPECT_EQ(filter("(a)\\1|b"), "ab");    // a back-reference only after one
+  EXPECT_EQ(filter(".x|y"), "NONE");       // any byte
+  EXPECT_EQ(filter("[^a]"), "NONE");       // nearly any byte
+  EXPECT_EQ(filter("abc"), "NOSEARCH");    // SearchFor a
+  Prog ic("undefined", RX_EXTENDED | RX_ICASE);
+  ASSERT_EQ(ic.p.entry->kind, K_SEARCH);
+  ASSERT_NE(ic.p.entry->op.set, nullptr);
+  EXPECT_TRUE(ic.p.entry->op.set->has('u'));
+  EXPECT_TRUE(ic.p.entry->op.set->has('U'));
+  EXPECT_FALSE(ic.p.entry->op.set->has('n'));
+}
+
 TEST(Compile, SharedCharSets) {
   Prog a("[abc]");
   Prog b("x[cba]y");
@@ -318,7 +357,7 @@ TEST(Compile, SharedCharSets) {
   EXPECT_TRUE(found);
   const uint16_t before = sa->op.set->uses;
   {
-    Prog c("[bac][abc]");
+    Prog c("^[bac][abc]");  // anchored: no Search with a start filter
     EXPECT_EQ(sa->op.set->uses, before + 2);
   }
   EXPECT_EQ(sa->op.set->uses, before);  // lowered by the release
