@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "rx_test_util.h"
 
@@ -143,3 +145,109 @@ TEST(Robustness, EveryPrefixOfValidPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Valid-leaning patterns with every construct the matcher knows.
+std::string structuredPattern(Rng& rng, int depth) {
+  static const char* const atoms[] = {"a", "b", "ab", "ba", "aab", ".", "[ab]", "[^b]", "[[:alpha:]]",
+                                      "^", "$", "\\<", "\\>", "\\1", "x", "_", " "};
+  std::string s;
+  int pieces = rng.below(4);
+  for (int i = 0; i < pieces; ++i) {
+    std::string a;
+    if (depth > 0 && rng.below(5) == 0) {
+      a = "(";
+      a += structuredPattern(rng, depth - 1);
+      if (rng.below(3) == 0) {
+        a += '|';
+        a += structuredPattern(rng, depth - 1);
+      }
+      a += ')';
+    } else {
+      a = atoms[rng.below(17)];
+    }
+    static const char* const ops[] = {"", "", "", "*", "+", "?", "{2}", "{1,3}", "{0,}", "{2,}"};
+    a += ops[rng.below(10)];
+    s += a;
+  }
+  if (rng.below(6) == 0) {
+    s += '|';
+    s += structuredPattern(rng, depth);
+  }
+  return s;
+}
+
+struct Outcome {
+  int status;
+  Span regs[10];
+  bool operator==(const Outcome& o) const {
+    if (status != o.status) return false;
+    if (status != RX_OK) return true;
+    for (int i = 0; i < 10; ++i)
+      if (!(regs[i] == o.regs[i])) return false;
+    return true;
+  }
+};
+
+Outcome run(RegexProgram& p, const std::string& s, uint16_t mopts) {
+  RegexRegister r[10];
+  Outcome o;
+  o.status = rxmatch(&p, s.c_str(), 10, r, mopts);
+  for (int i = 0; i < 10; ++i) o.regs[i] = spanOf(r[i], s.c_str());
+  return o;
+}
+
+}  // namespace
+
+// The speed-ups change no result: the lookahead pass (AnyCharUntil,
+// SearchFor), the start-character filter of Search and the required-literal
+// prefilter are each undone on the compiled program and the outcome
+// compared. The prefilter alone may turn a 16 into a 1 (Part 6.2: a
+// rejection by the prefilter is a plain no match).
+TEST(Robustness, SpeedupsChangeNoResult) {
+  Rng rng(4242);
+  int compiled = 0, withSpeedup = 0;
+  for (int i = 0; i < 6000; ++i) {
+    std::string pat = structuredPattern(rng, 2);
+    RegexProgram p;
+    if (rxcompile(&p, pat.c_str(), RX_EXTENDED) != RX_OK) continue;
+    ++compiled;
+    // Collect the states to undo.
+    struct Saved {
+      RegexState* s;
+      RegexState copy;
+    };
+    std::vector<Saved> saved;
+    for (StateBlock* b = p.blocks; b != nullptr; b = b->link)
+      for (RegexState& s : b->states)
+        if (s.kind == K_ANYCHARUNTIL || s.kind == K_SEARCHFOR || (s.kind == K_SEARCH && s.op.set))
+          saved.push_back({&s, s});
+    const bool literal = (p.options & RX_LITERAL) != 0;
+    if (!saved.empty() || literal) ++withSpeedup;
+    for (int j = 0; j < 8; ++j) {
+      std::string subj = randomSubject(rng);
+      uint16_t mopts = static_cast<uint16_t>(rng.below(4) << 9);
+      Outcome fast = run(p, subj, mopts);
+      for (Saved& sv : saved) {
+        if (sv.s->kind == K_ANYCHARUNTIL) {
+          sv.s->kind = K_ANYCHAR;
+        } else {
+          sv.s->kind = K_SEARCH;
+          sv.s->op = StateOperand{};
+        }
+      }
+      p.options = static_cast<uint16_t>(p.options & ~RX_LITERAL);
+      Outcome slow = run(p, subj, mopts);
+      for (Saved& sv : saved) *sv.s = sv.copy;
+      if (literal) p.options |= RX_LITERAL;
+      if (literal && fast.status == RX_NOMATCH && slow.status == RX_INTERNAL) continue;
+      ASSERT_TRUE(fast == slow) << "/" << show(pat) << "/ on \"" << show(subj) << "\": " << fast.status
+                                << " vs " << slow.status;
+    }
+    rxrelease(&p);
+  }
+  std::printf("%d patterns compiled, %d with a speed-up to undo\n", compiled, withSpeedup);
+  EXPECT_GT(compiled, 2000);
+  EXPECT_GT(withSpeedup, 1000);
+}
