@@ -122,5 +122,3 @@ void BM_Substitute(benchmark::State& state) {
 BENCHMARK(BM_Substitute);
 
 }  // namespace
-
-BENCHMARK_MAIN();
