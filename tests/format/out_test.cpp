@@ -93,8 +93,9 @@ TEST(BufferOut, DetectsOverlongResults) {
   for (int width : {2057, 2058, 5000}) {
     std::string buf;
     Out out(&buf, 2058);
-    const std::string spec = "%" + std::to_string(width) + "s";
-    EXPECT_EQ(formatone(out, spec.c_str(), Arg::string("x")),
+    char spec[16];
+    std::snprintf(spec, sizeof spec, "%%%ds", width);
+    EXPECT_EQ(formatone(out, spec, Arg::string("x")),
               static_cast<uint64_t>(width));
     EXPECT_EQ(buf.size(), width < 2058 ? static_cast<size_t>(width) : 2058u);
     EXPECT_EQ(buf.back(), width <= 2058 ? 'x' : ' ');
