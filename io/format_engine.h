@@ -11,7 +11,9 @@ namespace vane::fmt {
 
 // Destination of formatted text: a host stream, or a string buffer that keeps
 // at most `limit` bytes (the count of produced characters keeps growing past
-// it, so callers can detect an over-long result without storing it).
+// it, so callers can detect an over-long result without storing it). The
+// limit counts what this Out appends, whatever the string held before. Write
+// errors on a stream are left in the stream's error indicator.
 class Out {
  public:
   explicit Out(FILE* stream) : stream_(stream) {}
@@ -44,10 +46,23 @@ struct Arg {
 // Formats one specification with one argument; returns the number of
 // characters produced. Any specification text is accepted (a format that
 // ends without a letter, a letter the engine does not know, widths and
-// precisions of any size) without reading or writing out of bounds.
+// precisions of any size) without reading or writing out of bounds:
+// - a text that ends before its conversion letter writes nothing;
+// - an unknown letter (D, O, U, F, "%", ...) is written itself, alone;
+// - "n" writes nothing; "p" writes the argument's 32 bits as "%lx" would;
+// - "*" counts as an absent width or precision (callers substitute digits),
+//   and a negative precision (".-3") as none;
+// - widths and precisions beyond 2147483647 are taken as 2147483647;
+// - e and g write at most 127 mantissa digits; f writes every position asked
+//   for, zeros after the 16th significant digit;
+// - an argument of another kind than the conversion needs is converted: a
+//   real to an integer by truncation (low 32 bits; 0 for NaN and beyond
+//   2^63), an integer to a real, a number to text for "s" (reals as
+//   "%.6g"); a string given to a numeric conversion counts as 0.
 uint64_t formatone(Out& out, const char* spec, const Arg& arg);
 
 // Convenience: format into a std::string (used for CONVFMT/OFMT and tests).
+// Keeps at most 65535 bytes, the most a string value holds.
 std::string formatstring(const char* spec, const Arg& arg);
 
 }  // namespace vane::fmt
