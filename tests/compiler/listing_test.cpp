@@ -58,8 +58,9 @@ TEST(Listing, BuiltinsByNameOrIndex) {
 TEST(Listing, RawBytesForImagesTheLoaderRefuses) {
   // A literal type the loader rejects, an unknown interior type, a leaf outside
   // the pool and bytes after the program: all writable, all listed back.
-  const char* text = R"(pool 1
+  const char* text = R"(pool 2
   0 ARRAY 0x0500 "a"
+  1 0x00 0x0000 "z"
 program
   (0x01 (VARIABLE#9 0x0500) (BUILTIN#1 0x0000))
 trailing "\x00\xFF"
@@ -67,6 +68,7 @@ trailing "\x00\xFF"
   std::string bytes = assemble(text);
   vane::img::Image im = vane::img::readimage(bytes);
   EXPECT_EQ(im.pool[0].type, 131);
+  EXPECT_EQ(im.pool[1].type, 0);
   EXPECT_EQ(im.trailing, std::string("\0\xFF", 2));
   std::string relisted = vane::img::listimage(im);
   EXPECT_NE(relisted.find("(0x01 (VARIABLE#9 0x0500) (BUILTIN#1 0x0000))"), std::string::npos) << relisted;
@@ -127,6 +129,7 @@ const BadListing badlistings[] = {
     {"pool\n  CONSTANT 0x0101 \"abc", 2, 19, "unterminated string"},
     {"program\n  (RULE (BEGIN)", 2, 16, "expected a tree node '(' or '-', found end of listing"},
     {"program (FOO)", 1, 10, "unknown node type 'FOO'"},
+    {"program (0x00 - -)", 1, 10, "type byte 0 is the empty reference: write -"},
     {"program (VARIABLE 0 1)", 1, 10, "VARIABLE is a leaf: write (VARIABLE#index flags)"},
     {"program (NOT - - -)", 1, 10, "NOT takes at most two children"},
     {"program (VARIABLE#0)", 1, 10, "a leaf outside the pool needs an explicit flags word"},

@@ -122,11 +122,11 @@ bool issection(const Token& t) {
                                  t.text == "program" || t.text == "trailing");
 }
 
-// Type byte named by a word: a NodeType name or a number 1 to 255.
+// Type byte named by a word: a NodeType name or a number 0 to 255.
 std::optional<uint8_t> typenamed(const std::string& w) {
   for (unsigned code = FIRST_NODETYPE; code <= LAST_NODETYPE; ++code)
     if (w == nodetypename(code)) return static_cast<uint8_t>(code - IMAGE_TYPE_BIAS);
-  if (auto n = tonumber(w); n && *n >= 1 && *n <= 255) return static_cast<uint8_t>(*n);
+  if (auto n = tonumber(w); n && *n >= 0 && *n <= 255) return static_cast<uint8_t>(*n);
   return std::nullopt;
 }
 
@@ -384,6 +384,7 @@ class Assembler {
         } else {
           auto type = typenamed(head.text);
           if (!type) fail(head, "unknown node type '" + head.text + "'");
+          if (*type == EMPTY_TREE_BYTE) fail(head, "type byte 0 is the empty reference: write -");
           if (leafkind(*type) != LeafKind::Interior)
             fail(head, head.text + " is a leaf: write (" + head.text + "#index flags)");
           stack.push_back({head, *type, {}});
