@@ -13,11 +13,11 @@ const BuiltinDef builtintab[BUILTIN_COUNT] = {
     {"exp", bi_exp},         {"getline", nullptr},    {"index", bi_index},
     {"int", bi_int},         {"length", bi_length},   {"log", bi_log},
     {"split", bi_split},     {"sprintf", bi_sprintf}, {"sqrt", bi_sqrt},
-    {"substr", bi_substr},   {"rand", bi_rand},       {"asort", bi_asort},
-    {"srand", bi_srand},     {"sin", bi_sin},         {"cos", bi_cos},
-    {"atan2", bi_atan2},     {"sub", bi_sub},         {"gsub", bi_gsub},
-    {"match", bi_match},     {"system", bi_system},   {"ord", bi_ord},
-    {"toupper", bi_toupper}, {"tolower", bi_tolower}, {"close", bi_close},
+    {"substr", bi_substr},   {"rand", bi_rand},       {"srand", bi_srand},
+    {"sin", bi_sin},         {"cos", bi_cos},         {"atan2", bi_atan2},
+    {"sub", bi_sub},         {"gsub", bi_gsub},       {"match", bi_match},
+    {"system", bi_system},   {"ord", bi_ord},         {"toupper", bi_toupper},
+    {"tolower", bi_tolower}, {"asort", bi_asort},     {"close", bi_close},
 };
 
 // Argument list shape: none, one expression, or LIST(a1, LIST(a2, ... an)).

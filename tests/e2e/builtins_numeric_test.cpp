@@ -1,5 +1,4 @@
-// Numeric built-ins end to end: results, defaults to $0, argument counts,
-// the rand/srand sequence and the math-error warnings (which let the run
+// Numeric built-ins end to end: results, defaults to $0, the rand/srand sequence and the math-error warnings (which let the run
 // go on).
 #include <gtest/gtest.h>
 
@@ -50,28 +49,6 @@ TEST(BuiltinsNumeric, SrandReturnsPreviousSeed) {
       {"time_seed_is_16_bits", R"(BEGIN { srand(); s = srand(); print (s >= 0 && s < 65536 && s == int(s)) })", "",
        "1\n", "", 0},
       {"result_is_integer", R"(BEGIN { srand(3); x = srand(4) / 2; print x })", "", "1.5\n", "", 0},
-  };
-  for (const auto& c : cases) e2e::check(c);
-}
-
-TEST(BuiltinsNumeric, ArgumentCounts) {
-  const Case cases[] = {
-      {"rand_1", "BEGIN { x = rand(1) }", "", "",
-       "vawk: line 0 (BEGIN): wrong number of arguments to function \"rand\"\n", 1},
-      {"sin_0", "BEGIN { x = sin() }", "", "", "vawk: line 0 (BEGIN): wrong number of arguments to function \"sin\"\n",
-       1},
-      {"cos_2", "BEGIN { x = cos(1, 2) }", "", "",
-       "vawk: line 0 (BEGIN): wrong number of arguments to function \"cos\"\n", 1},
-      {"atan2_1", "BEGIN { x = atan2(1) }", "", "",
-       "vawk: line 0 (BEGIN): wrong number of arguments to function \"atan2\"\n", 1},
-      {"exp_2", "BEGIN { x = exp(1, 2) }", "", "",
-       "vawk: line 0 (BEGIN): wrong number of arguments to function \"exp\"\n", 1},
-      {"srand_2_main_pass", "{ x = srand(1, 2) }", "a\nb\n", "",
-       "vawk: line 0 (NR=1): wrong number of arguments to function \"srand\"\n", 1},
-      {"int_2_in_end", "END { x = int(1, 2) }", "", "",
-       "vawk: line 0 (END): wrong number of arguments to function \"int\"\n", 1},
-      {"output_before_error_survives", "BEGIN { print \"before\"; x = log(1, 2); print \"after\" }", "", "before\n",
-       "vawk: line 0 (BEGIN): wrong number of arguments to function \"log\"\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

@@ -47,6 +47,8 @@ TEST(BuiltinsSprintf, Errors) {
   const Case cases[] = {
       {"insufficient", R"(BEGIN { printf "%d %d\n", 1 })", "", "1 ",
        "vawk: line 0 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
+      {"no_arguments", R"(BEGIN { x = sprintf() })", "", "",
+       "vawk: line 0 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
       {"insufficient_star", R"(BEGIN { x = sprintf("%*d", 5) })", "", "",
        "vawk: line 0 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
       {"insufficient_main_pass", R"({ x = sprintf("%s") })", "r\n", "",

@@ -32,8 +32,10 @@ TEST(CmdAssign, Escapes) {
       {"backslash_newline_dropped", "x=a\\\nb", "ab"},
       {"further_equals", "x=a=b", "a=b"},
       {"empty", "x=", ""},
-      {"hex_zero_ends_value", "x=ab\\x0cd", "ab\fd"},
-      {"nul_ends_value", "x=ab\\x00cd", "ab"},
+      {"hex_digits_run_on", "x=ab\\x0cd", "ab\xcd"},
+      {"hex_then_other", "x=ab\\x0cz", "ab\fz"},
+      {"nul_ends_value", "x=ab\\x0g", "ab"},
+      {"hex_without_digits_is_nul", "x=ab\\xyz", "ab"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
