@@ -777,6 +777,32 @@ program
       (DO (LT (VARIABLE#8 0x0500 "z") (CONSTANT#9 0x0440 "3")) (POSTINC (VARIABLE#8 0x0500 "z")))
       (ASSIGN (VARIABLE#6 0x0500 "s") (CONCAT (CONSTANT#10 0x0101 "a") (CONSTANT#11 0x0101 "b")))))
 )lst"},
+    {"regex_or_division",
+     R"awk($0 ~ /=/ { a /= 2; x = /=/; y = 1 /2/ 3; z = length / 2 })awk",
+     R"lst(header format=0x00CC second=0x0000 has_main=1 eager_split=0 use_environ=0
+pool 9
+  0 CONSTANT 0x0440 "0"
+  1 REGEX 0x0200 "="
+  2 VARIABLE 0x0500 "a"
+  3 CONSTANT 0x0440 "2"
+  4 VARIABLE 0x0500 "x"
+  5 VARIABLE 0x0500 "y"
+  6 CONSTANT 0x0440 "1"
+  7 CONSTANT 0x0440 "3"
+  8 VARIABLE 0x0500 "z"
+program
+  (RULE
+    (MATCH (FIELD (CONSTANT#0 0x0440 "0")) (REGEX#1 "="))
+    (LIST
+      (DIVASSIGN (VARIABLE#2 0x0500 "a") (CONSTANT#3 0x0440 "2"))
+      (ASSIGN (VARIABLE#4 0x0500 "x") (REGEX#1 "="))
+      (ASSIGN
+        (VARIABLE#5 0x0500 "y")
+        (DIV (DIV (CONSTANT#6 0x0440 "1") (CONSTANT#3 0x0440 "2")) (CONSTANT#7 0x0440 "3")))
+      (ASSIGN
+        (VARIABLE#8 0x0500 "z")
+        (DIV (CALLBUILTIN (BUILTIN#6 0x0000 "length")) (CONSTANT#3 0x0440 "2")))))
+)lst"},
 };
 // clang-format on
 
