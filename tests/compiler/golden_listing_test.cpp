@@ -4,6 +4,10 @@
 // round trips bytes -> listing -> bytes and listing -> bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "tests/compiler/compile_util.h"
 #include "tools/image/image_bytes.h"
 #include "tools/image/listing_reader.h"
@@ -16,6 +20,8 @@ struct Golden {
   const char* program;
   const char* listing;
 };
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.name; }
 
 // clang-format off
 const Golden goldens[] = {
@@ -194,8 +200,8 @@ program
      R"awk({ print (k in a), ((i, j) in a), a[i, j] })awk",
      R"lst(header format=0x00CC second=0x0000 has_main=1 eager_split=0 use_environ=0
 pool 4
-  0 VARIABLE 0x0500 "k"
-  1 VARIABLE 0x0500 "a"
+  0 VARIABLE 0x0500 "a"
+  1 VARIABLE 0x0500 "k"
   2 VARIABLE 0x0500 "i"
   3 VARIABLE 0x0500 "j"
 program
@@ -203,9 +209,9 @@ program
     -
     (PRINT
       (LIST
-        (IN (VARIABLE#1 0x0500 "a") (VARIABLE#0 0x0500 "k"))
-        (IN (VARIABLE#1 0x0500 "a") (LIST (VARIABLE#2 0x0500 "i") (VARIABLE#3 0x0500 "j")))
-        (INDEX (VARIABLE#1 0x0500 "a") (LIST (VARIABLE#2 0x0500 "i") (VARIABLE#3 0x0500 "j"))))))
+        (IN (VARIABLE#0 0x0500 "a") (VARIABLE#1 0x0500 "k"))
+        (IN (VARIABLE#0 0x0500 "a") (LIST (VARIABLE#2 0x0500 "i") (VARIABLE#3 0x0500 "j")))
+        (INDEX (VARIABLE#0 0x0500 "a") (LIST (VARIABLE#2 0x0500 "i") (VARIABLE#3 0x0500 "j"))))))
 )lst"},
     {"getline_forms",
      R"awk({ getline; getline x; getline < "f"; getline x < "f"; "cmd" | getline; "cmd" | getline a[1] })awk",
@@ -341,8 +347,8 @@ program
      R"lst(header format=0x00CC second=0x0000 has_main=1 eager_split=0 use_environ=0
 pool 8
   0 VARIABLE 0x0500 "x"
-  1 VARIABLE 0x0500 "y"
-  2 CONSTANT 0x0440 "0"
+  1 CONSTANT 0x0440 "0"
+  2 VARIABLE 0x0500 "y"
   3 CONSTANT 0x0440 "-2"
   4 CONSTANT 0x0440 "-3"
   5 CONSTANT 0x0440 "2"
@@ -352,13 +358,13 @@ program
   (RULE
     -
     (LIST
-      (ASSIGN (VARIABLE#0 0x0500 "x") (SUB (CONSTANT#2 0x0440 "0") (VARIABLE#1 0x0500 "y")))
-      (ASSIGN (VARIABLE#0 0x0500 "x") (ADD (VARIABLE#1 0x0500 "y") (CONSTANT#2 0x0440 "0")))
+      (ASSIGN (VARIABLE#0 0x0500 "x") (SUB (CONSTANT#1 0x0440 "0") (VARIABLE#2 0x0500 "y")))
+      (ASSIGN (VARIABLE#0 0x0500 "x") (ADD (VARIABLE#2 0x0500 "y") (CONSTANT#1 0x0440 "0")))
       (ASSIGN (VARIABLE#0 0x0500 "x") (CONSTANT#3 0x0440 "-2"))
       (ASSIGN (VARIABLE#0 0x0500 "x") (CONSTANT#4 0x0440 "-3"))
       (ASSIGN
         (VARIABLE#0 0x0500 "x")
-        (SUB (CONSTANT#2 0x0440 "0") (POW (CONSTANT#5 0x0440 "2") (CONSTANT#5 0x0440 "2"))))
+        (SUB (CONSTANT#1 0x0440 "0") (POW (CONSTANT#5 0x0440 "2") (CONSTANT#5 0x0440 "2"))))
       (ASSIGN
         (VARIABLE#0 0x0500 "x")
         (POW (CONSTANT#5 0x0440 "2") (POW (CONSTANT#6 0x0440 "3") (CONSTANT#5 0x0440 "2"))))
@@ -579,23 +585,23 @@ function g(a) { return f(a, 1) }
 BEGIN { print g(2) })awk",
      R"lst(header format=0x00CC second=0x0000 has_main=0 eager_split=0 use_environ=0
 pool 7
-  0 USERFUNC 0x0500 "f"
+  0 USERFUNC 0x0500 "g"
   1 PARAM 0x0100 "a"
-  2 PARAM 0x0100 "b"
-  3 USERFUNC 0x0500 "g"
-  4 PARAM 0x0100 "a"
+  2 USERFUNC 0x0500 "f"
+  3 PARAM 0x0100 "a"
+  4 PARAM 0x0100 "b"
   5 CONSTANT 0x0440 "1"
   6 CONSTANT 0x0440 "2"
-func 0 "f"
+func 0 "g"
   (FUNCBODY
-    (LIST (PARAM#1 0x0100 "a") (PARAM#2 0x0100 "b"))
-    (RETURN (ADD (PARAM#1 0x0100 "a") (PARAM#2 0x0100 "b"))))
-func 3 "g"
+    (PARAM#1 0x0100 "a")
+    (RETURN (CALL (USERFUNC#2 0x0500 "f") (LIST (PARAM#1 0x0100 "a") (CONSTANT#5 0x0440 "1")))))
+func 2 "f"
   (FUNCBODY
-    (PARAM#4 0x0100 "a")
-    (RETURN (CALL (USERFUNC#0 0x0500 "f") (LIST (PARAM#4 0x0100 "a") (CONSTANT#5 0x0440 "1")))))
+    (LIST (PARAM#3 0x0100 "a") (PARAM#4 0x0100 "b"))
+    (RETURN (ADD (PARAM#3 0x0100 "a") (PARAM#4 0x0100 "b"))))
 program
-  (RULE (BEGIN) (PRINT (CALL (USERFUNC#3 0x0500 "g") (CONSTANT#6 0x0440 "2"))))
+  (RULE (BEGIN) (PRINT (CALL (USERFUNC#0 0x0500 "g") (CONSTANT#6 0x0440 "2"))))
 )lst"},
     {"call_before_definition",
      R"awk(BEGIN { h(1) }
@@ -603,15 +609,15 @@ func h(x,    local) { local = x; return })awk",
      R"lst(header format=0x00CC second=0x0000 has_main=0 eager_split=0 use_environ=0
 pool 4
   0 USERFUNC 0x0500 "h"
-  1 CONSTANT 0x0440 "1"
-  2 PARAM 0x0100 "x"
-  3 PARAM 0x0100 "local"
+  1 PARAM 0x0100 "x"
+  2 PARAM 0x0100 "local"
+  3 CONSTANT 0x0440 "1"
 func 0 "h"
   (FUNCBODY
-    (LIST (PARAM#2 0x0100 "x") (PARAM#3 0x0100 "local"))
-    (LIST (ASSIGN (PARAM#3 0x0100 "local") (PARAM#2 0x0100 "x")) (RETURN)))
+    (LIST (PARAM#1 0x0100 "x") (PARAM#2 0x0100 "local"))
+    (LIST (ASSIGN (PARAM#2 0x0100 "local") (PARAM#1 0x0100 "x")) (RETURN)))
 program
-  (RULE (BEGIN) (CALL (USERFUNC#0 0x0500 "h") (CONSTANT#1 0x0440 "1")))
+  (RULE (BEGIN) (CALL (USERFUNC#0 0x0500 "h") (CONSTANT#3 0x0440 "1")))
 )lst"},
     {"literal_pool_sharing",
      R"awk({ x = 1; y = "1"; z = 1.0; w = 1e3; v = 007; u = 1; t = 2147483648; s = -2147483648; r = "1" })awk",
@@ -725,13 +731,13 @@ program
 { next; exit; exit 2; break; continue })awk",
      R"lst(header format=0x00CC second=0x0000 has_main=1 eager_split=0 use_environ=0
 pool 3
-  0 USERFUNC 0x0500 "f"
-  1 CONSTANT 0x0440 "1"
-  2 CONSTANT 0x0440 "2"
-func 0 "f"
-  (FUNCBODY - (RETURN (CONSTANT#1 0x0440 "1")))
+  0 CONSTANT 0x0440 "2"
+  1 USERFUNC 0x0500 "f"
+  2 CONSTANT 0x0440 "1"
+func 1 "f"
+  (FUNCBODY - (RETURN (CONSTANT#2 0x0440 "1")))
 program
-  (RULE - (LIST (NEXT) (EXIT) (EXIT (CONSTANT#2 0x0440 "2")) (BREAK) (CONTINUE)))
+  (RULE - (LIST (NEXT) (EXIT) (EXIT (CONSTANT#0 0x0440 "2")) (BREAK) (CONTINUE)))
 )lst"},
     {"newline_rules",
      R"awk(BEGIN {
@@ -820,6 +826,43 @@ TEST_P(GoldenListing, BytesSurviveListingRoundTrip) {
   std::string listing = vane::img::listimage(vane::img::readimage(bytes));
   EXPECT_EQ(listing, g.listing);
   EXPECT_EQ(vane::img::assemble(listing), bytes);
+}
+
+TEST(PoolOrder, FunctionsAreNumberedWhereTheyAreFirstCalled) {
+  // g's body is walked where the rules first call g, f's where g's body calls
+  // it; u is never called and comes after the rules; v is named by no tree.
+  vane::awkc::CompileOptions options;
+  options.assignments = {{"v", "1"}};
+  vane::img::Image im = testutil::compiletext(
+      "function u() { return \"u\" }\nfunction f(p) { return p \"f\" }\n"
+      "function g(q) { return f(q) \"g\" }\nBEGIN { x = \"x\"; print g(x), \"end\" }",
+      options);
+  std::vector<std::string> texts;
+  for (const auto& lit : im.pool) texts.push_back(lit.text);
+  // (Variables and string constants of the same text are distinct records.)
+  const std::vector<std::string> expected{"x", "x", "g", "q", "f", "p", "f", "g", "end", "u", "u", "v"};
+  EXPECT_EQ(texts, expected);
+}
+
+std::string readsource(const std::string& relative) {
+  std::ifstream in(std::string(VANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+TEST(PoolOrder, FilterSourceCompilesToTheFilterImage) {
+  // The filter's listing keeps the pool order of the attached image; its AWK
+  // source, compiled with eager splitting, must give the very same bytes.
+  std::string source = readsource("filter/logvane.awk");
+  std::string listing = readsource("filter/logvane.lst");
+  if (source.empty() || listing.empty()) GTEST_SKIP() << "filter sources not present";
+  vane::awkc::CompileOptions options;
+  options.eager_split = vane::awkc::EagerSplit::On;
+  vane::img::Image compiled = vane::awkc::compileprogram({{"logvane.awk", source}}, options);
+  vane::img::Image assembled = vane::img::readlisting(listing);
+  EXPECT_EQ(vane::img::listimage(compiled), vane::img::listimage(assembled));
+  EXPECT_EQ(vane::img::writeimage(compiled), vane::img::writeimage(assembled));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, GoldenListing, ::testing::ValuesIn(goldens),

@@ -6,6 +6,7 @@
 #include "tools/compiler/lexer.h"
 #include "tools/compiler/literal_pool.h"
 #include "tools/compiler/parser.h"
+#include "tools/compiler/pool_order.h"
 
 namespace vane::awkc {
 
@@ -39,6 +40,7 @@ img::Image compileprogram(const std::vector<SourceFile>& sources, const CompileO
     if (!error.empty()) throw AssignmentError(error);
   }
   pool.syncleaves();
+  orderpool(image);
   image.has_main = parser.hasmain() ? 1 : 0;
   bool eager = options.eager_split == EagerSplit::On ||
                (options.eager_split == EagerSplit::WhenNFNamed && pool.findvariable("NF") >= 0);
