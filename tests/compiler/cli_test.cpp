@@ -1,9 +1,7 @@
 // The command lines of vanec and vawk, run as the built executables: what
 // they write, where, and their messages and exit statuses. Skipped when the
 // executables have not been built.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,17 +12,14 @@
 #include <sstream>
 
 #include "tests/compiler/compile_util.h"
+#include "tests/compiler/process_util.h"
 #include "tools/image/image_bytes.h"
 #include "tools/image/listing_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  std::string out, err;
-  int status = -1;
-};
+using testutil::Outcome;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -52,34 +47,9 @@ class Cli : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  // Runs bin/exe with args, standard input from /dev/null, and collects its
-  // output through files in the test directory.
   Outcome run(const std::string& exe, const std::vector<std::string>& args) {
-    fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int in = ::open("/dev/null", O_RDONLY);
-      int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(in, 0);
-      ::dup2(o, 1);
-      ::dup2(e, 2);
-      std::string path = exe.find('/') == std::string::npos ? (bin_ / exe).string() : exe;
-      std::vector<char*> argv{path.data()};
-      std::vector<std::string> copy = args;
-      for (auto& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      ::execv(path.c_str(), argv.data());
-      ::_exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    Outcome r;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    return r;
+    std::string path = exe.find('/') == std::string::npos ? (bin_ / exe).string() : exe;
+    return testutil::runprocess(path, args, dir_.string());
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
