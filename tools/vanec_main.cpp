@@ -52,6 +52,8 @@ std::string readfile(const std::string& path) {
     buf << std::cin.rdbuf();
     return buf.str();
   }
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) die("cannot read " + path + ": it is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) die("cannot open " + path + ": " + std::strerror(errno));
   buf << in.rdbuf();

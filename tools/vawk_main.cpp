@@ -2,6 +2,7 @@
 // command line, with -F and -v as initial values, and runs the image in this
 // process through the runtime's entry point, passing on the operands.
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +40,8 @@ std::string readfile(const std::string& path) {
     buf << std::cin.rdbuf();
     return buf.str();
   }
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) die("cannot read " + path + ": it is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) die("cannot open " + path + ": " + std::strerror(errno));
   buf << in.rdbuf();
