@@ -59,6 +59,8 @@ TEST(IoPipes, OrderOfEvents) {
       {"system_status", R"(BEGIN { print system("exit 3"), system("true"), system("exit 300"), system("kill -9 $$"), system("kill -TERM $$") })",
        "3 0 44 137 143\n"},
       {"child_keeps_default_interrupt", R"(BEGIN { r = system("kill -INT $$; echo survived"); print r })", "130\n"},
+      {"runtime_ignores_interrupt_while_waiting",
+       R"(BEGIN { r = system("kill -INT $PPID; kill -QUIT $PPID; echo alive"); print r, "after" })", "alive\n0 after\n"},
       {"system_output_goes_to_stdout", R"(BEGIN { system("echo one"); print "two" })", "one\ntwo\n"},
       {"command_sees_environment", R"(BEGIN { system("echo $TMPDIR_SEEN") })", "seen\n"},
   };
