@@ -28,6 +28,16 @@ BEGIN {
 			i = i + 1
 			while (i <= line_length) {
 				char = substr($0, i, 1)
+				# "(" right after "(": a new name starts behind it, as after
+				# the skip below (without this, "((" would never advance).
+				if (char == "(") {
+					if (TeXieFILE != "" && TeXieFILE != " ")
+						push1(TeXieFILE)
+					TeXieFILE = ""
+					i = i + 1
+					if (i >= line_length)
+						insideEOLflag = 1
+				}
 				if (char == " ") {
 					if (TeXieFILE != "" && TeXieFILE != " ")
 						push1(TeXieFILE)
