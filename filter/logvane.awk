@@ -3,8 +3,9 @@
 # and ")" when it closes it; stack1 follows these marks, so its top is the
 # file being read. DEBUG=1 as an operand dumps the stack at the end.
 #
-# This is the readable source of the filter image (logvane.lst is the
-# image itself) and the program the benchmark gives to other awks.
+# The build compiles this file into the image attached to logvane (with
+# every record split into fields at once); the benchmark gives the same
+# program to other awks.
 
 BEGIN {
 	printf "\nLOGVANE version 1.0 (c) the logvane developers, free software\n\n"

@@ -93,7 +93,9 @@ Node* readconstant(uint16_t flags, size_t len) {
 
 void setinitial(Node* v, uint16_t flags, size_t len) {
   if (flags & F_STR) {
-    setvalue(v, strnode(litbuf, 1, len));
+    Node* text = strnode(litbuf, 1, len);  // permanent while loading: freed here
+    setvalue(v, text);
+    nodefree(text);
   } else if (flags & 0x0440) {
     if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) strfree(v->value.s.str);
     v->flags = (v->flags & ~REPBITS) | F_INT;

@@ -844,26 +844,6 @@ TEST(PoolOrder, FunctionsAreNumberedWhereTheyAreFirstCalled) {
   EXPECT_EQ(texts, expected);
 }
 
-std::string readsource(const std::string& relative) {
-  std::ifstream in(std::string(VANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
-}
-
-TEST(PoolOrder, FilterSourceCompilesToTheFilterImage) {
-  // The filter's listing keeps the pool order of the attached image; its AWK
-  // source, compiled with eager splitting, must give the very same bytes.
-  std::string source = readsource("filter/logvane.awk");
-  std::string listing = readsource("filter/logvane.lst");
-  if (source.empty() || listing.empty()) GTEST_SKIP() << "filter sources not present";
-  vane::awkc::CompileOptions options;
-  options.eager_split = vane::awkc::EagerSplit::On;
-  vane::img::Image compiled = vane::awkc::compileprogram({{"logvane.awk", source}}, options);
-  vane::img::Image assembled = vane::img::readlisting(listing);
-  EXPECT_EQ(vane::img::listimage(compiled), vane::img::listimage(assembled));
-  EXPECT_EQ(vane::img::writeimage(compiled), vane::img::writeimage(assembled));
-}
 
 INSTANTIATE_TEST_SUITE_P(Rows, GoldenListing, ::testing::ValuesIn(goldens),
                          [](const ::testing::TestParamInfo<Golden>& info) {
