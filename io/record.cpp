@@ -36,13 +36,15 @@ enum class Reader { Newline, Separator, Paragraph };
 Reader reader = Reader::Newline;
 
 // Each reader stores a NUL-terminated record of at most 2047 characters
-// and returns false at the end of the input with nothing read.
+// and returns false at the end of the input with nothing read; the buffer
+// is then left as it was, so $0 keeps the last record read into it.
 bool readuntil(char delim, char* buf, size_t* len, InStream* in) {
   bool found;
   size_t n = in->readuntil(delim, buf, MAXREC, &found);
+  if (n == 0 && !found) return false;
   buf[n] = 0;
   *len = n;
-  return n > 0 || found;
+  return true;
 }
 
 char separator() {
@@ -54,11 +56,7 @@ bool readpara(char* buf, size_t* len, InStream* in) {
   int c;
   while ((c = in->getc()) == '\n') {
   }
-  if (c < 0) {
-    buf[0] = 0;
-    *len = 0;
-    return false;
-  }
+  if (c < 0) return false;
   in->ungetc();
   size_t n = 0;
   while (n < MAXREC) {
@@ -132,11 +130,7 @@ int readrecord(char* buf, size_t* len, InStream* stream) {
   for (;;) {
     if (!stream) {
       stream = nextinput();
-      if (!stream) {
-        buf[0] = 0;
-        *len = 0;
-        return 0;
-      }
+      if (!stream) return 0;
     }
     size_t n;
     if (!readone(buf, &n, stream)) {
