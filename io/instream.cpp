@@ -39,6 +39,7 @@ InStream::~InStream() {
 bool InStream::fill() {
   if (eof_ || err_ || fd_ < 0) return false;
   size_t start = 0;
+  droppedcr_.clear();
   if (pendingcr_) {
     buf_[0] = '\r';
     start = 1;
@@ -67,7 +68,10 @@ bool InStream::fill() {
           pendingcr_ = true;
           continue;
         }
-        if (buf_[r + 1] == '\n') continue;
+        if (buf_[r + 1] == '\n') {
+          droppedcr_.push_back(static_cast<uint32_t>(w));
+          continue;
+        }
       }
       buf_[w++] = c;
     }
@@ -113,9 +117,11 @@ int InStream::close() {
 
 void InStream::sync() {
   size_t unread = end_ - pos_ + (pendingcr_ ? 1 : 0);
+  for (uint32_t at : droppedcr_) unread += at >= pos_;
   if (unread && fd_ >= 0 && ::lseek(fd_, -static_cast<off_t>(unread), SEEK_CUR) >= 0) {
     pos_ = end_ = 0;
     pendingcr_ = false;
+    droppedcr_.clear();
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vane {
 
@@ -48,6 +49,9 @@ class InStream {
   char* buf_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  // Buffer positions of the line feeds whose carriage return was dropped,
+  // so that sync() can give back the right number of bytes.
+  std::vector<uint32_t> droppedcr_;
   static constexpr size_t BUFSIZE = 1 << 16;
 };
 
