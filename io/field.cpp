@@ -223,6 +223,12 @@ Node* setfield(int32_t n, Node* value) {
       fieldlen[k] = static_cast<uint16_t>(len);
       pos += len + 1;
     }
+    // A record that cannot be rebuilt stops the run before the old buffer
+    // is handed to the reclamation list.
+    if (pos - count + (count - 1) * ofs.size() >= RECSIZE) {
+      strfree(fresh);
+      toolong();
+    }
     nfields = count;
     // Values made from the old buffer may still be in use in this
     // statement: it is released at the next reclamation point.
