@@ -1,0 +1,163 @@
+// Fields end to end: the three splitters chosen by FS, lazy splitting and
+// FS changes, field assignment (in place and rebuilt with OFS), NF, and the
+// 1024-field and 2048-byte limits with their messages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+using e2e::Case;
+
+namespace {
+
+// Prints NF and every field in brackets.
+const char* const kFields = R"({ printf "%d", NF; for (i = 1; i <= NF; i++) printf " [%s]", $i; print "" })";
+
+std::string withfs(const char* fs) { return std::string("BEGIN { FS = \"") + fs + "\" } " + kFields; }
+
+TEST(IoFields, Splitting) {
+  struct Row {
+    const char* name;
+    const char* fs;
+    const char* input;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"blank_default", " ", " a  b\t\n", "2 [a] [b]\n"},
+      {"blank_all_blanks", " ", "  \t \n", "0\n"},
+      {"blank_empty_record", " ", "\n", "0\n"},
+      {"blank_not_other_space", " ", "a\vb\fc\rd\n", "1 [a\vb\fc\rd]\n"},
+      {"comma", ",", "a,,b,\n", "4 [a] [] [b] []\n"},
+      {"comma_empty_record", ",", "\n", "0\n"},
+      {"comma_alone", ",", ",\n", "2 [] []\n"},
+      {"comma_keeps_blanks", ",", " a , b \n", "2 [ a ] [ b ]\n"},
+      {"tab", "\\t", "\ta\t\tb\n", "4 [] [a] [] [b]\n"},
+      {"letter_case_sensitive", "a", "bAcad\n", "2 [bAc] [d]\n"},
+      {"dot_is_literal", ".", "a.b\n", "2 [a] [b]\n"},
+      {"bar_is_literal", "|", "a|b|\n", "3 [a] [b] []\n"},
+      {"empty_fs_one_field", "", "abc\n", "1 [abc]\n"},
+      {"empty_fs_keeps_blanks", "", "a b\n", "1 [a b]\n"},
+      {"empty_fs_empty_record", "", "\n", "0\n"},
+      {"regex_leading_blanks", "[ ]+", "  a b\n", "3 [] [a] [b]\n"},
+      {"regex_trailing_blanks", "[ ]+", "a b  \n", "3 [a] [b] []\n"},
+      {"regex_blank_plus", " +", " a  b\n", "3 [] [a] [b]\n"},
+      {"regex_class", "[,;]", "a,b;;c\n", "4 [a] [b] [] [c]\n"},
+      {"regex_two_letters", "XX", "aXXbXc\n", "2 [a] [bXc]\n"},
+      {"regex_alternation", "ab|cd", "1ab2cd3\n", "3 [1] [2] [3]\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    e2e::Result res = e2e::awk(withfs(r.fs), r.input);
+    EXPECT_EQ(res.out, r.out);
+    EXPECT_EQ(res.err, "");
+    EXPECT_EQ(res.status, 0);
+  }
+  const Case cases[] = {
+      {"bad_regex_fs", R"(BEGIN { FS = "((" })", "", "", "vawk: line 0 (BEGIN): syntax error \"( ) or \\( \\) inbalance\" in /((/\n",
+       1},
+      {"fields_classified", R"({ print ($1 < 9), ($1 == 10), ($2 < 9), ($3 == "") })", "10.0 abc  \n", "0 1 0 1\n", "", 0},
+      {"split_once_per_record", R"({ a = $1; $0 = "x y"; print a, $1, $2 })", "p q\n", "p x y\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(IoFields, FsChanges) {
+  // A record is split with the FS in force at its first field reference;
+  // vawk splits eagerly when the program names NF.
+  const Case cases[] = {
+      {"change_before_first_reference", R"({ FS = ":"; print $1 })", "a:b c\n", "a\n", "", 0},
+      {"change_applies_to_next_record", R"({ print $1; FS = ":" })", "a:b c\nd:e f\n", "a:b\nd\n", "", 0},
+      {"already_split_record_kept", R"({ x = $1; FS = ":"; print $1 })", "a:b c\n", "a:b\n", "", 0},
+      {"record_reassigned", R"({ FS = ":"; x = $1; $0 = $0; print $1 })", "a b:c\n", "a b\n", "", 0},
+      {"nf_named_splits_eagerly", R"({ FS = ":"; print $1, NF })", "a:b c\n", "a:b 2\n", "", 0},
+      {"fs_from_begin", R"(BEGIN { FS = ":" } { print $2 })", "a:b c\n", "b c\n", "", 0},
+      {"fs_back_to_blank", R"(BEGIN { FS = ":"; FS = " " } { print $2 })", "a:b c\n", "c\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+  // The same programs from images compiled with and without eager splitting.
+  std::string dir = e2e::tempdir();
+  struct Row {
+    const char* name;
+    bool eager;
+    const char* program;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"lazy_fs_change", false, R"({ FS = ":"; print $1 })", "a\nd\n"},
+      {"eager_fs_change", true, R"({ FS = ":"; print $1 })", "a:b\nd\n"},
+      {"lazy_nf_before_field", false, R"({ x = NF; y = $1; print x, NF })", "0 2\n2 3\n"},
+      {"eager_nf_before_field", true, R"({ x = NF; y = $1; print x, NF })", "2 2\n3 3\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string exe = dir + "/prog";
+    std::vector<std::string> args{"-x", "-o", exe};
+    if (r.eager) args.push_back("-s");
+    args.push_back(r.program);
+    e2e::Result c = e2e::run(e2e::bin("vanec"), args);
+    ASSERT_EQ(c.status, 0) << c.err;
+    e2e::Options opt;
+    opt.input = "a:b c\nd:e f g\n";
+    e2e::Result res = e2e::run(exe, {}, opt);
+    EXPECT_EQ(res.out, r.out);
+    EXPECT_EQ(res.status, 0);
+  }
+  e2e::removetree(dir);
+}
+
+TEST(IoFields, Assignment) {
+  const Case cases[] = {
+      {"beyond_last_field", R"({ $3 = "x"; print NF, "[" $2 "]"; print })", "a\n", "3 []\na  x\n", "", 0},
+      {"longer_text_rebuilds_with_ofs", R"({ $2 = "long"; print; print NF })", "a   b  c\n", "a long c\n3\n", "", 0},
+      {"shorter_text_rebuilds_with_ofs", R"(BEGIN { OFS = "-" } { $2 = "B"; print })", "a   b  c\n", "a-B-c\n", "", 0},
+      {"in_place_keeps_other_fields", R"({ $1 = "x"; print $1 $2 $3, length($0) })", "aaa b c\n", "xbc 5\n", "", 0},
+      {"same_value_rebuilds", R"(BEGIN { OFS = ":" } { $1 = $1; print })", "a  b\tc\n", "a:b:c\n", "", 0},
+      {"ofs_at_assignment_time", R"({ $1 = $1; OFS = "-"; $2 = $2; print })", "a b c\n", "a-b-c\n", "", 0},
+      {"nf_assignment_leaves_record", R"({ NF = 1; print; print NF, $2 })", "a   b  c\n", "a   b  c\n1 b\n", "", 0},
+      {"nf_assignment_then_field", R"({ NF = 2; $1 = $1; print; print NF })", "a b c\n", "a b c\n3\n", "", 0},
+      {"read_beyond_nf", R"({ x = $(NF + 2); print "[" x "]", NF; print })", "a b c\n", "[] 3\na b c\n", "", 0},
+      {"read_negative", R"({ print "[" $(-1) "]", NF })", "a b c\n", "[] 3\n", "", 0},
+      {"assign_negative", R"({ $(-1) = "x" })", "a\n", "", "vawk: line 0 (NR=1): attempt to assign to field -1\n", 1},
+      {"record_resplit", R"({ $0 = "x  y"; print NF, $2; print })", "a b c\n", "2 y\nx  y\n", "", 0},
+      {"empty_fields_added", R"({ $5 = ""; print; print NF })", "a b c\n", "a b c  \n5\n", "", 0},
+      {"field_emptied", R"({ $2 = ""; print; print NF })", "a b c\n", "a  c\n3\n", "", 0},
+      {"numbers_converted", R"({ $2 = 3.5 * 2; $3 = 1 / 3; $4 = 12; print })", "a\n", "a 7 0.333333 12\n", "", 0},
+      {"value_from_own_fields", R"({ $3 = $1 $1; $1 = $2; print })", "ab c d\n", "c c abab\n", "", 0},
+      {"whole_record_into_field", R"({ $1 = $0; print; print NF, $1 })", "a b\n", "a b b\n2 a b\n", "", 0},
+      {"in_begin", R"(BEGIN { $2 = "x"; print; print NF })", "", " x\n2\n", "", 0},
+      {"next_record_fresh", R"(NR == 1 { $4 = "x" } { print NF ": " $0 })", "a\nb c\n", "4: a   x\n2: b c\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(IoFields, Limits) {
+  const std::string commas1023(1023, ','), commas1024(1024, ',');
+  const std::string toomany = "vawk: line 0 (NR=1): Too many fields (LIMIT: 1024)\n";
+  const std::string toolong = "vawk: line 0 (NR=1): Record too long (LIMIT: 2048 bytes)\n";
+  const std::string in1024 = commas1023 + "z\n", in1025 = commas1024 + "z\n";
+  const Case cases[] = {
+      {"split_1024_fields", R"(BEGIN { FS = "," } { print NF, $1024, "[" $1023 "]" })", in1024.c_str(), "1024 z []\n", "",
+       0},
+      {"unreferenced_record_not_split", R"(BEGIN { FS = "," } { print "read" })", in1025.c_str(), "read\n", "", 0},
+      {"split_1025_fields_referenced", R"(BEGIN { FS = "," } { print $1 })", in1025.c_str(), "", toomany.c_str(), 1},
+      {"split_1025_regex_fields", R"(BEGIN { FS = "[,]" } { x = $1 })", in1025.c_str(), "", toomany.c_str(), 1},
+      {"assign_1024", R"({ $1024 = "x"; print NF, length($0), $1024 })", "a\n", "1024 1025 x\n", "", 0},
+      {"assign_1025", R"({ $1025 = "x"; print "not reached" })", "a\n", "", toomany.c_str(), 1},
+      {"assign_far_beyond", R"({ $70000 = "x"; print "not reached" })", "a\n", "", toomany.c_str(), 1},
+      {"field_texts_fit", R"({ $2 = sprintf("%2044s", "y"); print length($0), NF })", "a\n", "2046 2\n", "", 0},
+      {"field_texts_overflow", R"({ $2 = sprintf("%2045s", "y"); print "not reached" })", "a\n", "", toolong.c_str(), 1},
+      {"rebuilt_record_2047", R"(BEGIN { OFS = "--" } { $2 = sprintf("%2044s", "y"); print length($0) })", "a\n", "2047\n",
+       "", 0},
+      {"rebuilt_record_2048", R"(BEGIN { OFS = "---" } { $2 = sprintf("%2044s", "y"); print "not reached" })", "a\n", "",
+       toolong.c_str(), 1},
+      {"long_ofs_overflow", R"(BEGIN { OFS = "-----" } { $500 = "x"; print "not reached" })", "a\n", "", toolong.c_str(), 1},
+      {"second_long_field", R"({ s = sprintf("%2000s", "y"); $2 = s; print length($0); $3 = s; print "not reached" })", "a\n",
+       "2002\n", toolong.c_str(), 1},
+      {"record_2047", R"({ $0 = sprintf("%2047s", "y"); print length($0), NF })", "a\n", "2047 1\n", "", 0},
+      {"record_2048", R"({ $0 = sprintf("%2048s", "y"); print "not reached" })", "a\n", "", toolong.c_str(), 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+}  // namespace
