@@ -87,8 +87,10 @@ uint16_t forinsymtab(Node* var, Node* body) {
 uint16_t execforin(Node* s) {  // FORIN: left = IN(variable, array), right = body
   Node* in = s->left;
   if (!in || in->type != IN) internalerror("for (var in array)");
+  // The key is written into the loop variable: it must be a variable
+  // (a pattern, a constant or an array would be corrupted).
   Node* var = binding(in->left);
-  if (!var) internalerror("for (var in array)");
+  if (!var || var->type != VARIABLE) internalerror("for (var in array)");
   Node* a = in->right;
   if (a && a->type == PARAM) {
     a = binding(a);

@@ -83,14 +83,28 @@ void writeerr(const char* p, size_t n) {
 
 void writeerr(const char* s) { writeerr(s, std::strlen(s)); }
 
+// Only interior tree nodes carry a line number; leaves and symbols hold a
+// value, a pattern, a handler or a body in its place.
+bool carriesline(const Node* n) {
+  switch (n->type) {
+    case CONSTANT:
+    case VARIABLE:
+    case PARAM:
+    case ARRAY:
+    case USERFUNC:
+    case BUILTIN:
+    case KEYWORD:
+    case REGEX:
+      return false;
+    default:
+      return n->hash == 0;  // the getline symbol keeps its name's byte sum here
+  }
+}
+
 void printprefix() {
   char buf[64];
   if (running) {
-    unsigned line = curnode ? curnode->value.line : 0;
-    if (curnode && (curnode->type == CONSTANT || curnode->type == VARIABLE ||
-                    curnode->type == PARAM || curnode->type == USERFUNC ||
-                    curnode->type == BUILTIN || curnode->type == KEYWORD))
-      line = 0;  // leaves and symbols carry values, not line numbers
+    unsigned line = curnode && carriesline(curnode) ? curnode->value.line : 0;
     std::fprintf(stderr, "line %u (", line);
     if (phase == BEGIN)
       writeerr("BEGIN): ");

@@ -9,9 +9,9 @@
 // and trees may not nest deeper than the evaluator can walk.
 #include "runtime/loader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "builtins/builtins.h"
 #include "eval/eval.h"
@@ -29,7 +29,10 @@ namespace {
 constexpr uint16_t REPBITS = F_INT | F_REAL | F_STR | F_OWNED;
 
 std::FILE* img = nullptr;
-std::vector<Node*> pool;
+// The literal pool: permanent, like the nodes it holds (a literal that no
+// tree names stays reachable through it until exit).
+Node** pool = nullptr;
+size_t poolcount = 0;
 char litbuf[MAX_LITERAL + 1];
 
 int readbyte() { return std::getc(img); }
@@ -60,10 +63,6 @@ size_t readtext() {
 // Gives a node the flags an image asks for, keeping the representation bits
 // that describe what the node really holds and its membership in an array.
 void applyflags(Node* n, uint16_t word) {
-  if (n->type == PARAM || n->type == REGEX || n->type == USERFUNC) {
-    n->flags = word;
-    return;
-  }
   uint16_t held = n->flags & REPBITS;
   uint16_t element = n->flags & F_ELEMENT;
   n->flags = static_cast<uint16_t>((word & ~(REPBITS | F_ELEMENT | F_BOUND)) | held | element);
@@ -73,6 +72,25 @@ Node* namedsymbol(const char* name) {
   Node* n = symlookup(name, false);
   if (n->type == BUILTIN || n->type == GETLINE || n->type == KEYWORD)
     fatalbare("literal \"%s\" names a reserved symbol", name);
+  return n;
+}
+
+// Symbols that start-up made and the runtime uses by reference.
+bool startupsymbol(const Node* n) {
+  for (const Node* v : {NRnode, FNRnode, NFnode, OFMTnode, CONVFMTnode, OFSnode, ORSnode, RSnode,
+                        FSnode, ARGCnode, SUBSEPnode, ENVIRONnode, FILENAMEnode, SYMTABnode,
+                        ARGVnode})
+    if (n == v) return true;
+  return n->type == ARRAY || (n->flags & F_ELEMENT);
+}
+
+// A function's symbol: a new name, or a variable of the image itself. A
+// built-in variable read as a function would hand its body to every reader
+// of its value.
+Node* functionsymbol(const char* name) {
+  Node* n = namedsymbol(name);
+  if (n->type == USERFUNC) fatalbare("function \"%s\" defined twice", name);
+  if (startupsymbol(n)) fatalbare("literal \"%s\" names a reserved symbol", name);
   return n;
 }
 
@@ -145,12 +163,13 @@ Node* readliteral() {
       return n;
     }
     case USERFUNC: {
-      Node* n = namedsymbol(litbuf);
+      Node* n = functionsymbol(litbuf);
       if ((n->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && n->value.s.str != nullstr)
         strfree(n->value.s.str);
       n->type = USERFUNC;
       n->value.tree = nullptr;
-      n->flags = flags;
+      n->flags = 0;  // a function holds no value of any representation
+      applyflags(n, flags);
       return n;
     }
     case REGEX:
@@ -182,7 +201,7 @@ Node* readbuiltin() {
 Node* readpoolleaf(int type, bool withflags) {
   uint16_t flags = withflags ? static_cast<uint16_t>(readword()) : F_EXPR;
   int index = readword();
-  if (index < 0 || static_cast<size_t>(index) >= pool.size())
+  if (index < 0 || static_cast<size_t>(index) >= poolcount)
     fatalbare("Literal %d out of range!", index);
   Node* n = pool[static_cast<size_t>(index)];
   if (n->type != type) fatalbare("sync: %x,%x %d,%d", n->flags, flags, n->type, type);
@@ -198,7 +217,12 @@ Node* readtree(int depth) {
   Node** slot = &root;
   for (;;) {
     int b = readbyte();
-    if (b == EOF) fatalsys("premature eof");
+    if (b == EOF) {
+      // End of file is no host error: the report then says "error 0"
+      // whatever an earlier call left in errno.
+      if (!std::ferror(img)) errno = 0;
+      fatalsys("premature eof");
+    }
     int type = b + IMAGE_TYPE_BIAS;
     if (b == 0) {
       *slot = nullptr;
@@ -242,11 +266,14 @@ Node* loadimage(std::FILE* in) {
   use_environ = readbyte() > 0;
   int poolsize = readword();
   if (poolsize < 0) fatalbare("Bad PoolSize");
-  pool.clear();
-  pool.reserve(static_cast<size_t>(poolsize));
-  for (int i = 0; i < poolsize; ++i) pool.push_back(readliteral());
-  for (Node* n : pool) {
-    if (n->type == USERFUNC) n->value.tree = readtree(0);
+  pool = static_cast<Node**>(stralloc(sizeof(Node*) * static_cast<size_t>(poolsize)));
+  poolcount = 0;
+  for (int i = 0; i < poolsize; ++i) {
+    Node* n = readliteral();
+    pool[poolcount++] = n;
+  }
+  for (size_t i = 0; i < poolcount; ++i) {
+    if (pool[i]->type == USERFUNC) pool[i]->value.tree = readtree(0);
   }
   return readtree(0);
 }
