@@ -1,7 +1,8 @@
 // Images attached to the bare runtime: a test writes the runtime's bytes
 // followed by an image into a temporary executable and runs it. Images are
-// written as listings and assembled; raw bytes are used only where the bytes
-// themselves are what a test is about (short or damaged images).
+// written as listings and assembled, or compiled from AWK source where the
+// shape of the tree is not what a test is about; raw bytes are used only
+// where the bytes themselves are (short or damaged images).
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tools/compiler/compile.h"
+#include "tools/image/image_bytes.h"
 #include "tools/image/listing_reader.h"
 
 namespace imagetest {
@@ -21,6 +24,21 @@ inline std::string assemble(const std::string& listing) {
     ADD_FAILURE() << "listing line " << e.line() << ": " << e.what() << "\n" << listing;
     return {};
   }
+}
+
+// The image the compiler makes of an AWK program (split at once when the
+// program names NF, as vawk compiles).
+inline std::string compiled(const std::string& program) {
+  vane::awkc::CompileOptions options;
+  options.eager_split = vane::awkc::EagerSplit::WhenNFNamed;
+  try {
+    return vane::img::writeimage(vane::awkc::compileprogram({{"program", program}}, options));
+  } catch (const vane::awkc::CompileError& e) {
+    ADD_FAILURE() << e.where() << "\n" << program;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what() << "\n" << program;
+  }
+  return {};
 }
 
 // The runtime's own bytes, read once.

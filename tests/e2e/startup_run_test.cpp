@@ -1,0 +1,217 @@
+// The run driver of the bare runtime with an image attached: the passes
+// BEGIN, main loop and END with the header's has_main byte, exit statuses,
+// ENVIRON when the image asks for it, and the layout of diagnostics and
+// warnings in each pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/loader_image.h"
+
+namespace {
+
+using imagetest::assemble;
+using imagetest::compiled;
+using imagetest::runattached;
+
+struct Row {
+  const char* name;
+  std::string image;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+  std::vector<std::string> args = {};
+  std::vector<std::string> env = {};
+};
+
+void checkrows(const std::vector<Row>& rows) {
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_FALSE(r.image.empty());
+    e2e::Options opt;
+    opt.input = r.input;
+    opt.env = r.env;
+    e2e::Result res = runattached(r.image, r.args, opt);
+    EXPECT_EQ(res.out, r.out);
+    EXPECT_EQ(res.err, r.err);
+    EXPECT_EQ(res.status, r.status);
+  }
+}
+
+// BEGIN prints "b", the main rule the record, END "e" and NR.
+const std::string PASSES_POOL =
+    "pool 3\n 0 CONSTANT 0x0101 \"b\"\n 1 CONSTANT 0x0101 \"e\"\n 2 VARIABLE 0x0440 \"NR\" = "
+    "\"0\"\n"
+    "program\n (LIST (RULE (BEGIN) (PRINT (CONSTANT#0))) (RULE - (PRINT))"
+    " (RULE (END) (PRINT (LIST (CONSTANT#1) (VARIABLE#2)))))\n";
+
+TEST(StartupRun, PassesAndHasMain) {
+  checkrows({
+      {"has_main 0: BEGIN and END, no input read", assemble("header has_main=0\n" + PASSES_POOL),
+       "x\ny\n", "b\ne 0\n", "", 0},
+      {"has_main 0 ignores operands",
+       assemble("header has_main=0\n" + PASSES_POOL),
+       "",
+       "b\ne 0\n",
+       "",
+       0,
+       {"/nonexistent/file"}},
+      {"has_main 1: every pass", assemble("header has_main=1\n" + PASSES_POOL), "x\ny\n",
+       "b\nx\ny\ne 2\n", "", 0},
+      {"has_main 1 with no input", assemble("header has_main=1\n" + PASSES_POOL), "", "b\ne 0\n",
+       "", 0},
+      {"image without rules", assemble("header has_main=0\npool 0\n"), "x\n", "", "", 0},
+      {"compiled BEGIN only", compiled("BEGIN { print \"only\" }"), "x\n", "only\n", "", 0},
+  });
+}
+
+TEST(StartupRun, ExitStatuses) {
+  checkrows({
+      {"exit 3 in BEGIN runs END",
+       compiled(
+           "BEGIN { print \"b\"; exit 3; print \"no\" } { print \"main\" } END { print \"end\" }"),
+       "x\n", "b\nend\n", "", 3},
+      {"exit in BEGIN with has_main 0",
+       compiled("BEGIN { print \"b\"; exit 4 } END { print \"end\", NR }"), "x\n", "b\nend 0\n", "",
+       4},
+      {"exit in the main pass runs END", compiled("{ print; exit 2 } END { print \"end\", NR }"),
+       "a\nb\n", "a\nend 1\n", "", 2},
+      {"exit in END ends at once", compiled("END { print \"e1\"; exit 5; print \"e2\" }"), "",
+       "e1\n", "", 5},
+      {"exit without status in END keeps 0", compiled("BEGIN { exit 6 } END { exit }"), "", "", "",
+       0},
+      {"exit status taken as an integer", compiled("BEGIN { exit \"7x\" }"), "", "", "", 7},
+      {"exit status truncated to a byte", compiled("BEGIN { exit 257 }"), "", "", "", 1},
+      {"exit without status", compiled("BEGIN { print \"b\"; exit } END { print \"e\" }"), "",
+       "b\ne\n", "", 0},
+  });
+}
+
+// ENVIRON is filled before BEGIN only when the header's use_environ byte is
+// set; its values are plain strings, split at the first "=".
+TEST(StartupRun, EnvironWhenTheImageAsksForIt) {
+  auto inenviron = [](int use) {
+    return assemble("header use_environ=" + std::to_string(use) +
+                    "\npool 3\n 0 VARIABLE 0x0500 \"ENVIRON\"\n"
+                    " 1 CONSTANT 0x0101 \"VANE_TEST_X\"\n 2 CONSTANT 0x0101 \"|\"\n"
+                    "program\n (RULE (BEGIN) (PRINT (LIST (IN (VARIABLE#0) (CONSTANT#1)) (CONCAT "
+                    "(CONCAT (CONSTANT#2) (INDEX (VARIABLE#0) (CONSTANT#1))) (CONSTANT#2)))))\n");
+  };
+  const std::vector<std::string> env = {"VANE_TEST_X=hello"};
+  checkrows({
+      {"use_environ 1", inenviron(1), "", "1 |hello|\n", "", 0, {}, env},
+      {"use_environ 0 leaves ENVIRON empty", inenviron(0), "", "0 ||\n", "", 0, {}, env},
+      {"value with =", inenviron(1), "", "1 |a=b=c|\n", "", 0, {}, {"VANE_TEST_X=a=b=c"}},
+      {"empty value", inenviron(1), "", "1 ||\n", "", 0, {}, {"VANE_TEST_X="}},
+      {"compiled program asks for it",
+       compiled("BEGIN { print ENVIRON[\"VANE_TEST_X\"] }"),
+       "",
+       "hello\n",
+       "",
+       0,
+       {},
+       env},
+      // "12" from the environment is a plain string: it compares as text.
+      {"values are plain strings",
+       compiled("BEGIN { print (ENVIRON[\"VANE_TEST_N\"] < 9), (ENVIRON[\"VANE_TEST_N\"] + 0) }"),
+       "",
+       "1 12\n",
+       "",
+       0,
+       {},
+       {"VANE_TEST_N=12"}},
+      {"no entry without the variable",
+       compiled("BEGIN { print (\"VANE_TEST_ABSENT\" in ENVIRON) }"),
+       "",
+       "0\n",
+       "",
+       0,
+       {},
+       {}},
+  });
+}
+
+// Fatal reports while the program runs: the program name, "line 0 (" and
+// the pass (BEGIN, END, or NR= with NR as an unsigned 32-bit number), the
+// message, no context.
+TEST(StartupRun, DiagnosticPrefixes) {
+  const std::string div = "division (/ or %) by zero\n";
+  checkrows({
+      {"BEGIN", compiled("BEGIN { x = 1 / 0 }"), "", "", "vane: line 0 (BEGIN): " + div, 1},
+      {"END", compiled("END { x = 1 % 0 }"), "", "", "vane: line 0 (END): " + div, 1},
+      {"main pass at the third record", compiled("NR == 3 { x = 1 / 0 }"), "a\nb\nc\nd\n", "",
+       "vane: line 0 (NR=3): " + div, 1},
+      {"NR as unsigned", compiled("{ NR = -1; x = 1 / 0 }"), "a\n", "",
+       "vane: line 0 (NR=4294967295): " + div, 1},
+      {"NR holding text", compiled("{ NR = \"abc\"; x = 1 / 0 }"), "a\n", "",
+       "vane: line 0 (NR=0): " + div, 1},
+      {"in a function called from BEGIN", compiled("function f(a) { return a / 0 } BEGIN { f(1) }"),
+       "", "", "vane: line 0 (BEGIN): " + div, 1},
+      {"output before the report is kept", compiled("BEGIN { print \"before\"; x = 1 / 0 }"), "",
+       "before\n", "vane: line 0 (BEGIN): " + div, 1},
+      {"END after exit from the main pass", compiled("{ exit 3 } END { x = 1 / 0 }"), "a\n", "",
+       "vane: line 0 (END): " + div, 1},
+  });
+}
+
+// An input file that cannot be opened: a warning with the host's error text,
+// the run goes on with the next operand, and the status becomes 1.
+TEST(StartupRun, UnreadableInputFiles) {
+  std::string dir = e2e::tempdir();
+  ASSERT_FALSE(dir.empty());
+  e2e::writefile(dir + "/plain", "from file\n");
+  const std::string image = compiled("{ print FILENAME \": \" $0 } END { print NR }");
+  const std::string missing = dir + "/missing";
+  const std::string notdir = dir + "/plain/x";
+  const std::string longname(300, 'n');
+  checkrows({
+      {"missing file",
+       image,
+       "in\n",
+       "-: in\n1\n",
+       "vane: input file \"" + missing + "\": no such file or directory\n",
+       1,
+       {missing, "-"}},
+      {"path through a plain file",
+       image,
+       "",
+       dir + "/plain: from file\n1\n",
+       "vane: input file \"" + notdir + "\": not a directory or path not found\n",
+       1,
+       {notdir, dir + "/plain"}},
+      {"name too long: the host's own text",
+       image,
+       "",
+       "0\n",
+       "vane: input file \"" + longname + "\": File name too long\n",
+       1,
+       {longname}},
+      {"every failure reported",
+       image,
+       "",
+       "0\n",
+       "vane: input file \"" + missing + "\": no such file or directory\nvane: input file \"" +
+           missing + "\": no such file or directory\n",
+       1,
+       {missing, missing}},
+      {"exit status wins over the failure",
+       compiled("{ exit 4 }"),
+       "a\n",
+       "",
+       "vane: input file \"" + missing + "\": no such file or directory\n",
+       4,
+       {missing, "-"}},
+      {"exit without status after the failure",
+       compiled("END { exit }"),
+       "",
+       "",
+       "vane: input file \"" + missing + "\": no such file or directory\n",
+       0,
+       {missing}},
+  });
+  e2e::removetree(dir);
+}
+
+}  // namespace
