@@ -66,9 +66,10 @@ hyperfine --warmup 1 --runs "$runs" --export-csv "$csv" \
 
 # command,mean,stddev,median,user,system,min,max
 mawk -F, '
-  NR > 1 { mean[$1] = $2; user[$1] = $5 }
+  NR > 1 { mean[$1] = $2; user[$1] = $5; cpu[$1] = $5 + $6 }
   END {
-    printf "ratio vawk/mawk: %.2f (mean), %.2f (user time)\n", mean["vawk"] / mean["mawk"], user["vawk"] / user["mawk"]
+    printf "ratio vawk/mawk: %.2f (mean), %.2f (user time), %.2f (user + system)\n", mean["vawk"] / mean["mawk"],
+      user["vawk"] / user["mawk"], cpu["vawk"] / cpu["mawk"]
     printf "ratio vawk/gawk: %.2f (mean)\n", mean["vawk"] / mean["gawk"]
   }' "$csv"
 
