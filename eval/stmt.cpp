@@ -139,8 +139,11 @@ void execdelete(Node* s) {  // DELETE: left = ARRAY, INDEX or a name
       symretire(e);  // the program may still name the symbol
       return;
     }
+    // Out of the table first: an active for-in loop whose next element this
+    // is moves on to its successor, which unlinking would forget.
+    symremove(e, false);
     elemunlink(a, e);
-    symremove(e, true);
+    nodefree(e);
     return;
   }
   if (t->type == VARIABLE && isuntouched(t)) return;
