@@ -60,7 +60,10 @@ Node* callfunc(Node* call) {
   Node* f = call->left;
   if (!f) fatal("impossible function call");
   if (f->type != USERFUNC) fatal("variable \"%s\" cannot be used as a function", f->name());
-  if (stacklow()) fatal("function \"%s\" nesting level too deep", f->name());
+  // The call depth is a 16-bit count that also keys local arrays: a call
+  // that would wrap it is refused like one that would exhaust the stack.
+  if (calldepth == UINT16_MAX || stacklow())
+    fatal("function \"%s\" nesting level too deep", f->name());
   Node* body = f->value.tree;
   if (body && body->type != FUNCBODY) internalerror("callfunc");
   Node* formals = body ? body->left : nullptr;
