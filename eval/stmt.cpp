@@ -32,8 +32,11 @@ inline void reclaim() {
 // A loop body's completion: 0 and CONTINUE go on, BREAK ends the loop with
 // 0, anything else ends it with that code.
 enum class Next { Go, Stop };
+// A `next` run by a function called from the loop's header or from an
+// empty body ends the loop as well.
 inline Next loopcode(uint16_t c, uint16_t& result) {
-  if (c == 0 || c == CONTINUE) return Next::Go;
+  if ((c == 0 || c == CONTINUE) && !pendingcode) return Next::Go;
+  if (c == 0 || c == CONTINUE) c = pendingcode;
   result = c == BREAK ? 0 : c;
   return Next::Stop;
 }
@@ -186,6 +189,7 @@ bool inrange(Node* p) {
 
 void pact(Node* rules) {
   curnode = rules;
+  pendingcode = 0;  // the END pass run by `exit` inside a pending pass
   if (phase == BEGIN || phase == END) clearrecord();
   for (Node* list = rules; list;) {
     Node* rule = listnext(list);
@@ -203,13 +207,19 @@ void pact(Node* rules) {
     } else {
       run = exprint(p) != 0;
     }
+    // A `next` run by a function called from the pattern ends the pass.
+    if (pendingcode) break;
     if (run && runrule(rule->right)) break;
   }
+  pendingcode = 0;
   reclaim();
 }
 
+// A `next` run inside a function ends the statement that called it, then
+// the list: pendingcode is honoured at every statement boundary.
 uint16_t execlist(Node* list) {
   while (list) {
+    if (pendingcode) return pendingcode;
     Node* s = listnext(list);
     reclaim();
     if (!s) continue;
@@ -258,12 +268,11 @@ uint16_t execlist(Node* list) {
       }
       default:  // an expression statement
         exprreduce(s);
-        if (pendingcode) return pendingcode;
         break;
     }
     if (c) return c;
   }
-  return 0;
+  return pendingcode;
 }
 
 }  // namespace vane

@@ -146,7 +146,6 @@ int32_t exprint(Node* n) {
 }
 
 double exprreal(Node* n) {
-  if (pendingcode) return pendingcode;
   n = resolveoperand(n, "exprreal");
   if (n->flags & F_REAL) return n->value.rval;
   if (n->flags & F_INT) return n->value.ival;
