@@ -1,0 +1,197 @@
+// Expression evaluation end to end: integer and real arithmetic with their
+// overflow rules and printing, string against numeric comparison, truth
+// values, concatenation order, increments and compound assignments, array
+// keys and SYMTAB, and the fatal messages of expressions with their
+// position prefix.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/harness.h"
+
+using e2e::Case;
+
+namespace {
+
+TEST(EvalExpr, IntegerAndRealArithmetic) {
+  const Case cases[] = {
+      {"division_is_real_prints_plain", "BEGIN { print 6 / 3, 7 / 2, 1 / 3 }", "", "2 3.5 0.333333\n", "", 0},
+      {"division_result_is_real_in_concat", "BEGIN { CONVFMT = \"%.2f\"; x = 6 / 3; y = 6 - 4; print x \"\", y \"\" }",
+       "", "2.00 2\n", "", 0},
+      {"add_overflow_becomes_real", "BEGIN { x = 2147483647 + 1; print x; print x \"\"; print x - 1 }", "",
+       "2.14748e+09\n2.14748e+09\n2.14748e+09\n", "", 0},
+      {"sub_at_minimum_stays_integer", "BEGIN { x = 0 - 2147483647 - 1; print x; print x \"\"; print x - 1 }", "",
+       "-2147483648\n-2147483648\n-2.14748e+09\n", "", 0},
+      {"mul_overflow_becomes_real", "BEGIN { print 65536 * 65536, 46340 * 46340, 46341 * 46341, 2147483647 * 2 }",
+       "", "4.29497e+09 2147395600 2.14749e+09 4.29497e+09\n", "", 0},
+      {"minimum_times_minus_one", "BEGIN { m = 0 - 2147483647 - 1; print m * -1, m / -1, m % -1 }", "",
+       "2.14748e+09 2.14748e+09 0\n", "", 0},
+      {"mod_sign_follows_left", "BEGIN { print 7 % -2, -7 % 2, 7 % 2, -7 % -2 }", "", "1 -1 1 -1\n", "", 0},
+      {"mod_of_reals", "BEGIN { print 5.5 % 2, -7.5 % 2, 7.5 % -2, 6 % 2.5 }", "", "1.5 -1.5 1.5 1\n", "", 0},
+      {"pow_is_real", "BEGIN { print 2 ^ 10, 2 ^ 0.5, 2 ^ 31, 2 ^ -1; CONVFMT = \"%.1f\"; x = 2 ^ 2; print x \"\" }",
+       "", "1024 1.41421 2.14748e+09 0.5\n4.0\n", "", 0},
+      {"real_constant_and_integer_constant", "BEGIN { print 1e6, 1000000, 100000 * 10, 1e6 + 0, 0.1 + 0.2 }", "",
+       "1e+06 1000000 1000000 1e+06 0.3\n", "", 0},
+      {"string_operands", "BEGIN { x = \"3.5\"; print x + 1; x = \"3x\"; print x + 1; x = \"abc\"; print x * 2; "
+                          "x = \" 12\"; print x + 1; x = \"1e3\"; print x + 0 }",
+       "", "4.5\n4\n0\n13\n1000\n", "", 0},
+      {"nine_digit_field_is_real", "{ print $1 + 1 }", "12345678\n123456789\n", "12345679\n1.23457e+08\n", "", 0},
+      {"untouched_is_zero", "BEGIN { print x + 0, x * 5, -x, x \"\" \"|\" }", "", "0 0 0 |\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, IntegerTakenFromValues) {
+  const Case cases[] = {
+      // A field number, like a pattern, takes the integer: "1e3" is 1, "0.9" is 0.
+      {"field_number_truncates", "{ x = $1; print $x }", "1e3 b\n0.9 b\n", "1e3\n0.9 b\n", "", 0},
+      {"real_index_truncates", "BEGIN { $0 = \"a b c\"; print $(2.9), $(-0.5 + 1) }", "", "b a b c\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, Comparisons) {
+  const Case cases[] = {
+      {"constant_strings_compare_as_strings", "BEGIN { print (\"10\" < \"9\"), (\"10\" < 9), (10 < 9), (\"abc\" < \"abd\") }",
+       "", "1 1 0 1\n", "", 0},
+      {"numeric_fields_compare_as_numbers", "{ print ($1 < 9), ($1 == 10), ($1 == \"10.0\") }", "10\n10.0\n",
+       "0 1 0\n0 1 1\n", "", 0},
+      {"non_numeric_field_compares_as_string", "{ print ($1 < 9) }", "0x10\nabc\n", "1\n0\n", "", 0},
+      {"untouched_equals_zero_and_empty", "BEGIN { print (x == 0), (x == \"\"), (x < 1), (x < \"a\") }", "",
+       "1 1 1 1\n", "", 0},
+      {"integer_against_real", "BEGIN { print (2 == 2.0), (1 < 1.5), (3 >= 3.0), (2 != 2.000001) }", "",
+       "1 1 1 1\n", "", 0},
+      {"bytes_compare_unsigned", "BEGIN { print (\"\\351\" > \"z\"), (\"ab\" < \"abc\"), (\"\" < \"a\") }", "",
+       "1 1 1\n", "", 0},
+      {"result_is_integer", "BEGIN { x = (1 < 2) / 2; print x, (1 < 2) + (2 < 1) }", "", "0.5 1\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, TruthValues) {
+  const Case cases[] = {
+      {"not", "BEGIN { print !x, !\"a\", !\"0\", !0, !\"\", !1.5, !0.0 }", "", "1 0 0 1 1 0 1\n", "", 0},
+      {"string_zero_constant_is_true", "BEGIN { if (\"0\") print \"taken\"; if (0) print \"no\"; if (\"\") print \"no\" }",
+       "", "taken\n", "", 0},
+      {"numeric_fields_by_value",
+       "{ if ($1) print $1, \"true\"; else print $1, \"false\" }", "0\n0.0\n.0\n-0\nabc\n0x\n1\n",
+       "0 false\n0.0 false\n.0 false\n-0 false\nabc true\n0x true\n1 true\n", "", 0},
+      {"and_or_short_circuit",
+       "function g() { print \"called\"; return 1 } "
+       "BEGIN { a = 0 && g(); b = 1 || g(); c = 1 && g(); d = 0 || 0; print a, b, c, d }", "",
+       "called\n0 1 1 0\n", "", 0},
+      {"cond_yields_branch_value", "BEGIN { x = 1; print (x ? \"yes\" : \"no\"), (!x ? 1 : 2.5) }", "", "yes 2.5\n",
+       "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, ConcatenationOrder) {
+  const Case cases[] = {
+      {"right_operand_first", "BEGIN { i = 1; print i++ \" \" i++ }", "", "2 1\n", "", 0},
+      {"three_operands", "BEGIN { j = 1; print j \" \" j++ \" \" j++ }", "", "3 2 1\n", "", 0},
+      {"assignment_in_right_operand", "BEGIN { x = \"a\"; y = x (x = \"b\"); print y }", "", "bb\n", "", 0},
+      {"calls_from_last_to_first",
+       "function f(s) { g = g s; return s } BEGIN { print f(\"a\") f(\"b\") f(\"c\"); print g }", "", "abc\ncba\n",
+       "", 0},
+      {"numbers_in_chain", "BEGIN { CONVFMT = \"%.3g\"; print 1 2.5 (1/3) (0-4) }", "", "12.50.333-4\n", "", 0},
+      // Partial results survive statements run by calls in later operands.
+      {"calls_running_many_statements",
+       "function f(x,  i, s) { for (i = 0; i < 60; i++) s = s x; return substr(s, 1, 2) } "
+       "BEGIN { print \"<\" f(\"a\") \"-\" f(\"b\") \"-\" f(\"c\") \">\" }",
+       "", "<aa-bb-cc>\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, IncrementsAndCompoundAssignments) {
+  const Case cases[] = {
+      {"post_and_pre", "BEGIN { print ++v, v++, v, --w, w--, w }", "", "1 1 2 -1 -1 -2\n", "", 0},
+      {"string_real_post_increment", "BEGIN { x = \"2.5\"; print x++, x }", "", "2 3.5\n", "", 0},
+      {"real_post_increment_keeps_real", "BEGIN { r = 1.5; print r++, r }", "", "1.5 2.5\n", "", 0},
+      {"increment_overflows_to_real", "BEGIN { x = 2147483647; x++; print x; y = 0 - 2147483647 - 1; y--; print y }",
+       "", "2.14748e+09\n-2.14748e+09\n", "", 0},
+      {"subscript_evaluated_once",
+       "function s() { print \"sub\"; return \"k\" } BEGIN { a[\"k\"] = 1; a[s()]++; a[s()] += 5; print a[\"k\"] }", "",
+       "sub\nsub\n7\n", "", 0},
+      {"old_value_before_right_operand",
+       "function f() { x = 10; return 1 } BEGIN { x = 1; x += f(); print x }", "", "2\n", "", 0},
+      {"pow_assign_right_operand_first",
+       "function g() { y = 3; return 2 } BEGIN { y = 2; y ^= g(); print y }", "", "9\n", "", 0},
+      {"nested_compound_in_call",
+       "function f() { z *= 3; return 2 } BEGIN { z = 5; z += f(); print z }", "", "7\n", "", 0},
+      {"each_operator", "BEGIN { x = 5; x += 2; a = x; x -= 1; b = x; x *= 3; c = x; x /= 4; d = x; x %= 2; e = x; "
+                        "x ^= 3; print a, b, c, d, e, x }",
+       "", "7 6 18 4.5 0.5 0.125\n", "", 0},
+      {"field_increment", "BEGIN { $0 = \"a 7 c\"; $2++; print; $2 += 0.5; print $2 }", "", "a 8 c\n8.5\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, ArraysAndKeys) {
+  const Case cases[] = {
+      {"membership_does_not_create",
+       "BEGIN { a[\"x\"]; if (\"y\" in a) print \"no\"; for (k in a) n++; print n; if (a[\"y\"] == \"\") m = 0; "
+       "for (k in a) m++; print m }",
+       "", "1\n2\n", "", 0},
+      {"keys_are_symbols",
+       "BEGIN { count[\"x\"] = 1; count[\"y\"] = 1; a[1, 2] = 3; for (k in SYMTAB) if (k ~ /^(count|a)\\]/) "
+       "{ gsub(/\\034/, \"<SEP>\", k); print k } }",
+       "", "a]1<SEP>2\ncount]x\ncount]y\n", "", 0},
+      {"subsep_joins", "BEGIN { SUBSEP = \":\"; a[1, 2]; a[\"x\", \"y\", \"z\"]; for (k in a) print k; "
+                       "if ((1, 2) in a) print \"in\"; if (!((2, 1) in a)) print \"out\" }",
+       "", "x:y:z\n1:2\nin\nout\n", "", 0},
+      {"convfmt_for_real_subscripts",
+       "BEGIN { CONVFMT = \"%.2f\"; x = 3.14159; a[x]; a[3]; for (k in a) print k; print x, x \"\" }", "",
+       "3\n3.14\n3.14159 3.14\n", "", 0},
+      {"long_keys", "BEGIN { k = sprintf(\"%60s\", \"x\"); a[k] = 1; a[k \"y\"] = 2; print a[k], a[k \"y\"], (k in a) }",
+       "", "1 2 1\n", "", 0},
+      {"untouched_becomes_array", "BEGIN { y[1] = 2; print y[1] }", "", "2\n", "", 0},
+      {"array_read_through_flags", "BEGIN { a[1]; x = a; print \"[\" x \"]\", (a == 0) }", "", "[] 1\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, Symtab) {
+  const Case cases[] = {
+      {"index_reaches_variable",
+       "BEGIN { SYMTAB[\"NR\"] = 5; print NR; x = 3; print SYMTAB[\"x\"]; SYMTAB[\"newv\"] = 7; print newv }", "",
+       "5\n3\n7\n", "", 0},
+      {"walk_lists_assigned_not_untouched",
+       "BEGIN { zz = 1; if (untouchedv) print \"no\"; for (k in SYMTAB) if (k == \"zz\" || k == \"NR\" || "
+       "k == \"FS\" || k == \"untouchedv\") print k }",
+       "", "FS\nNR\nzz\n", "", 0},
+      {"two_indices", "BEGIN { print SYMTAB[1, 2] }", "", "",
+       "vawk: line 0 (BEGIN): SYMTAB must have exactly one index\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+TEST(EvalExpr, FatalMessages) {
+  const Case cases[] = {
+      {"div_zero_main", "{ x = $1 / 0 }", "1\n2\n", "", "vawk: line 0 (NR=1): division (/ or %) by zero\n", 1},
+      {"div_zero_at_record_3", "NR == 3 { x = 1 / $2 }", "a\nb\nc 0\n", "",
+       "vawk: line 0 (NR=3): division (/ or %) by zero\n", 1},
+      {"mod_zero_main", "{ x = $1 % 0 }", "1\n", "", "vawk: line 0 (NR=1): division (/ or %) by zero\n", 1},
+      {"mod_real_zero_end", "END { x = 1 % 0.0 }", "1\n", "", "vawk: line 0 (END): division (/ or %) by zero\n", 1},
+      {"real_mod_zero_begin", "BEGIN { x = 1.5 % 0 }", "", "", "vawk: line 0 (BEGIN): division (/ or %) by zero\n",
+       1},
+      {"div_assign_zero", "BEGIN { x /= 0 }", "", "", "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
+      {"mod_assign_zero", "BEGIN { x %= 0 }", "", "", "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
+      {"output_before_fatal_kept", "BEGIN { print \"before\"; x = 0; print 1 / x }", "", "before\n",
+       "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
+      {"regex_operand_then_division", "BEGIN { print (/x/) / 0 }", "", "",
+       "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
+      {"array_as_scalar_arith", "BEGIN { a[1]; print a + 1 }", "", "",
+       "vawk: line 0 (BEGIN): array \"a\" cannot be used as a scalar\n", 1},
+      {"array_as_scalar_condition", "{ a[1]; if (a) print 1 }", "r\n", "",
+       "vawk: line 0 (NR=1): array \"a\" cannot be used as a scalar\n", 1},
+      {"scalar_as_array", "BEGIN { x = 1; x[1] = 2 }", "", "",
+       "vawk: line 0 (BEGIN): scalar \"x\" cannot be used as array\n", 1},
+      {"empty_string_scalar_as_array", "BEGIN { x = \"\"; x[1] }", "", "",
+       "vawk: line 0 (BEGIN): scalar \"x\" cannot be used as array\n", 1},
+      {"bad_dynamic_regex", "BEGIN { r = \"a(\"; if (\"x\" ~ r) print }", "", "",
+       "vawk: line 0 (BEGIN): /a(/: ( ) or \\( \\) inbalance\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+}  // namespace
