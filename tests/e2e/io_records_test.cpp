@@ -74,6 +74,7 @@ TEST(IoRecords, RecordSeparators) {
        "1:[a]\n2:[b]\n3:[c]\n4:[d\n]\n", "", 0},
       {"rs_back_to_newline", R"(BEGIN { RS = "" } NR == 1 { RS = "\n" } { printf "%d:[%s]\n", NR, $0 })",
        "a\nb\n\nc\nd\n", "1:[a\nb]\n2:[c]\n3:[d]\n", "", 0},
+      {"rs_number", R"(BEGIN { RS = 0.5 } { printf "[%s]", $0 } END { print NR })", "a5b0.5c", "[a5b][.5c]2\n", "", 0},
       {"getline_follows_rs", R"(BEGIN { RS = ";"; while ((getline x) > 0) printf "[%s]", x; print "" })", "p;q;r",
        "[p][q][r]\n", "", 0},
   };
@@ -126,6 +127,8 @@ TEST(IoRecords, Getline) {
   d.write("f1", "1\n2\n");
   d.write("f2", "3\n4\n");
   d.write("ten", "10\n");
+  d.write("semi", ";\n");
+  d.write("colon", ":\n");
   const std::vector<std::string> both{"f1", "f2"};
   const Case cases[] = {
       {"plain_moves_through_files",
@@ -161,6 +164,8 @@ TEST(IoRecords, Getline) {
        "10 1\n", "", 0},
       {"into_array_parameter", R"(function f(arr) { getline arr["z"] < "ten" } BEGIN { f(A); print A["z"] })", "",
        "10\n", "", 0},
+      {"into_rs", R"(BEGIN { getline RS < "semi" } { printf "[%s]", $0 } END { print NR })", "a;b;c", "[a][b][c]3\n", "", 0},
+      {"into_fs", R"(BEGIN { getline FS < "colon" } { print $2 })", "a:b c:d\n", "b c\n", "", 0},
       {"redirected_in_end", R"(END { getline v < "f1"; print v, NR, $0 "|" })", "", "1 4 |\n", "", 0, both},
       {"plain_in_end", R"(END { getline; print "not reached" })", "", "",
        "vawk: line 0 (END): unredirected getline in END action\n", 1, both},
@@ -200,6 +205,11 @@ TEST(IoRecords, Operands) {
       {"argc_lowered_reads_stdin", R"(BEGIN { ARGC = 1 } { print FILENAME, $0 })", "s\n", "- s\n", "", 0, {"f1"}},
       {"deleted_operand_skipped", R"(BEGIN { delete ARGV[1] } { print FILENAME, $0 })", "", "f2 3\nf2 4\n", "", 0,
        {"f1", "f2"}},
+      {"nr_fnr_assigned_numbers", R"($0 == "2" { NR = 10; FNR = 2.5 } { print NR, FNR })", "", "1 1\n10 2.5\n11 1\n", "", 0,
+       {"f1", "f3"}},
+      {"nr_fnr_assigned_strings", R"($0 == "1" { NR = "x"; FNR = "s" } { print FILENAME, NR, FNR })", "",
+       "f1 x s\nf1 1 1\nf2 2 1\nf2 3 2\n", "", 0, {"f1", "f2"}},
+      {"nr_beyond_integers", R"($0 == "1" { NR = 2147483647 } { print NR })", "", "2147483647\n2.14748e+09\n", "", 0, {"f1"}},
       {"argv_changed_during_main_pass", R"(FNR == 1 && FILENAME == "f1" { ARGV[2] = "f3" } { print FILENAME, $0 })", "",
        "f1 1\nf1 2\nf3 5\n", "", 0, {"f1", "f2"}},
   };
