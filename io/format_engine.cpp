@@ -705,6 +705,39 @@ uint64_t formatone(Out& out, const char* spec, const Arg& arg) {
   return out.count() - start;
 }
 
+uint64_t formatvalue(Out& out, const char* format, const Arg& arg) {
+  const uint64_t start = out.count();
+  std::string spec;
+  const char* p = format ? format : "";
+  while (*p) {
+    const char* lit = p;
+    while (*p && *p != '%') ++p;
+    if (p > lit) out.write(lit, static_cast<size_t>(p - lit));
+    if (!*p) break;
+    spec.assign(1, *p++);
+    for (;;) {
+      const char c = *p;
+      if (!c) {
+        out.write(spec.data(), spec.size());
+        break;
+      }
+      ++p;
+      if (c == '%') {
+        out.put('%');
+        break;
+      }
+      // Integer conversions take the value as 32 bits, as printf's do.
+      if (std::strchr("dioxXuDOU", c)) spec += 'l';
+      spec += c;
+      if (std::strchr("csdioxXuDOUefgEFG", c)) {
+        formatone(out, spec.c_str(), arg);
+        break;
+      }
+    }
+  }
+  return out.count() - start;
+}
+
 std::string formatstring(const char* spec, const Arg& arg) {
   std::string s;
   // A string value holds at most 65535 bytes; keeping no more also bounds

@@ -61,6 +61,13 @@ struct Arg {
 //   "%.6g"); a string given to a numeric conversion counts as 0.
 uint64_t formatone(Out& out, const char* spec, const Arg& arg);
 
+// Formats a whole format text with one argument, the way CONVFMT and OFMT
+// are applied to a real: text between specifications is copied, "%%"
+// writes "%", every specification is formatted with the argument (integer
+// conversions with 32 bits), and a specification cut off by the end of the
+// text is written as it is.
+uint64_t formatvalue(Out& out, const char* format, const Arg& arg);
+
 // Convenience: format into a std::string (used for CONVFMT/OFMT and tests).
 // Keeps at most 65535 bytes, the most a string value holds.
 std::string formatstring(const char* spec, const Arg& arg);

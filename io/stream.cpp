@@ -101,7 +101,7 @@ void putvalue(std::FILE* f, Node* v) {
     put(f, v->value.s.str, v->value.s.len);
   } else if (v->flags & F_REAL) {
     fmt::Out out(f);
-    fmt::formatone(out, exprstring(OFMTnode), fmt::Arg::real(v->value.rval));
+    fmt::formatvalue(out, exprstring(OFMTnode), fmt::Arg::real(v->value.rval));
   }
 }
 

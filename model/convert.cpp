@@ -127,7 +127,7 @@ const char* realtext(double v, size_t* len) {
   }
   std::string out;
   fmt::Out dest(&out, 1 << 16);
-  fmt::formatone(dest, format, fmt::Arg::real(v));
+  fmt::formatvalue(dest, format, fmt::Arg::real(v));
   convstore.swap(out);
   if (len) *len = convstore.size();
   return convstore.c_str();
