@@ -62,7 +62,7 @@ const Reserved reservedtab[] = {
     {"function", Reserved::Keyword, FUNCBODY, nullptr, false},
     {"delete", Reserved::Keyword, DELETE, nullptr, false},
     {"exit", Reserved::Keyword, EXIT, nullptr, false},
-    {"FILENAME", Reserved::Variable, 0, "", false},
+    {"FILENAME", Reserved::Variable, 0, nullstr, false},  // the shared empty string
     {"NF", Reserved::Special, 0, nullptr, true},
     {"NR", Reserved::Variable, 0, nullptr, true},
     {"FS", Reserved::Special, 0, " ", false},
@@ -304,10 +304,11 @@ int vanemain(int argc, char** argv) {
   runlaunch({argc, argv, nullptr});
 }
 
+// The front end has taken its own options: every argument after the
+// program name is an operand, "-x" and "--" included, as awk passes them.
 void runimage(int argc, char** argv, std::FILE* image) {
   progname = argv[0] ? argv[0] : "";
   runinit();
-  argc = takeoptions(argc, argv);
   runlaunch({argc, argv, image});
 }
 

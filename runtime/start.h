@@ -24,7 +24,8 @@ extern bool has_main, eager_split, use_environ;
 // to it. Returns only for a usage error.
 int vanemain(int argc, char** argv);
 // Runs the image read from `image` (positioned at its first byte) with the
-// given argument vector (argv[0] = program name). Never returns.
+// given argument vector (argv[0] = program name, then the operands, none of
+// them taken as an option). Never returns.
 [[noreturn]] void runimage(int argc, char** argv, std::FILE* image);
 
 void runinit();
