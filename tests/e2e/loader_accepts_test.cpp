@@ -3,6 +3,8 @@
 // constants and initial values, the header bytes and trailing bytes. Each
 // image is a listing, assembled and attached to the bare runtime.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -250,6 +252,28 @@ TEST(LoaderAccepts, HeaderAndTrailingBytes) {
        {},
        "a\nb1\nc\nb2\n"},
   });
+}
+
+// The image sits behind the size the runtime's ELF header declares, so a
+// stripped runtime carries an image the same way.
+TEST(LoaderAccepts, StrippedRuntime) {
+  if (::access("/usr/bin/strip", X_OK) != 0) GTEST_SKIP() << "no strip";
+  std::string dir = e2e::tempdir();
+  const std::string bare = dir + "/bare";
+  e2e::writefile(bare, imagetest::runtimebytes());
+  e2e::Result s = e2e::run("/usr/bin/strip", {bare});
+  ASSERT_EQ(s.status, 0) << s.err;
+  std::string stripped = e2e::readfile(bare);
+  ASSERT_LT(stripped.size(), imagetest::runtimebytes().size());
+  const std::string exe = dir + "/prog";
+  e2e::writefile(exe, stripped + assemble("pool 1\n 0 CONSTANT 0x0101 \"stripped\"\n" +
+                                          begin("(CONSTANT#0)")));
+  ::chmod(exe.c_str(), 0755);
+  e2e::Result r = e2e::run(exe, {});
+  EXPECT_EQ(r.out, "stripped\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  e2e::removetree(dir);
 }
 
 // Function bodies follow the pool in the order of the USERFUNC records.

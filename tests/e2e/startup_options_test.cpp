@@ -63,6 +63,18 @@ TEST(StartupOptions, EndOfOptionsAndUnknownOptions) {
   }
 }
 
+// vawk has taken its own options before the program text: everything after
+// it is an operand, as awk passes it.
+TEST(StartupOptions, FrontEndOperandsAreNeverOptions) {
+  const std::vector<e2e::Case> rows = {
+      {"dash x", SHOWARGS, "", "2:vawk|-x|\n", "", 0, {"-x"}},
+      {"double dash", SHOWARGS, "", "3:vawk|--|a|\n", "", 0, {"--", "a"}},
+      {"dash", SHOWARGS, "", "2:vawk|-|\n", "", 0, {"-"}},
+      {"operand then option", SHOWARGS, "", "3:vawk|a|-x|\n", "", 0, {"a", "-x"}},
+  };
+  for (const e2e::Case& c : rows) e2e::check(c);
+}
+
 // The program name is ARGV[0] and the name in the usage line, as passed.
 TEST(StartupOptions, ProgramNameAsPassed) {
   const std::string image = compiled(SHOWARGS);

@@ -89,6 +89,54 @@ TEST(StartupRun, ExitStatuses) {
   });
 }
 
+// The built-in variables as start-up makes them, seen through a for-in over
+// SYMTAB (the image names none of them, so the loader changes none): every
+// variable holding a value, bucket by bucket (byte sums of the names), with
+// its text and whether it is numeric. FILENAME holds the shared empty string
+// and is untouched like ENVIRON and SYMTAB, so it is not listed.
+TEST(StartupRun, BuiltInVariablesAsStartUpMakesThem) {
+  const std::string image = compiled(
+      "BEGIN { for (k in SYMTAB) printf \"%s=[%s] %d\\n\", k, SYMTAB[k], "
+      "(SYMTAB[k] == SYMTAB[k] + 0) }");
+  checkrows({{"walk over SYMTAB",
+              image,
+              "",
+              "ARGC=[3] 1\n"
+              "CONVFMT=[%.6g] 0\n"
+              "OFMT=[%.6g] 0\n"
+              "k=[k] 0\n"
+              "NF=[0] 1\n"
+              "FS=[ ] 0\n"
+              "NR=[0] 1\n"
+              "RS=[\n] 0\n"
+              "ARGV]0=[vane] 0\n"
+              "ARGV]1=[a] 0\n"
+              "ARGV]2=[12] 1\n"
+              "SUBSEP=[\034] 0\n"
+              "FNR=[0] 1\n"
+              "OFS=[ ] 0\n"
+              "ORS=[\n] 0\n",
+              "",
+              0,
+              {"a", "12"}}});
+}
+
+// CONVFMT and OFMT are formats like printf's with one value: text around
+// the conversion is kept, and integer conversions take 32 bits.
+TEST(StartupRun, NumberFormatsWithText) {
+  checkrows({
+      {"OFMT with text", compiled("BEGIN { OFMT = \"[%.2f]\"; print 0.25, 1 }"), "", "[0.25] 1\n",
+       "", 0},
+      {"CONVFMT with text", compiled("BEGIN { CONVFMT = \"<%g>\"; x = 0.25; print (x \"\") }"), "",
+       "<0.25>\n", "", 0},
+      {"CONVFMT with %d", compiled("BEGIN { CONVFMT = \"%d\"; x = 70000.5; print (x \"\") }"), "",
+       "70000\n", "", 0},
+      {"OFMT with %x", compiled("BEGIN { OFMT = \"%x\"; print 70000.5 }"), "", "11170\n", "", 0},
+      {"OFMT with a percent sign", compiled("BEGIN { OFMT = \"%.0f%%\"; print 99.6 }"), "",
+       "100%\n", "", 0},
+  });
+}
+
 // ENVIRON is filled before BEGIN only when the header's use_environ byte is
 // set; its values are plain strings, split at the first "=".
 TEST(StartupRun, EnvironWhenTheImageAsksForIt) {
