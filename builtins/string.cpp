@@ -47,16 +47,27 @@ Node* bi_substr(Node* args) {
   Node* marg = nextarg(args);
   Node* narg = n == 3 ? nextarg(args) : nullptr;
   KeptText s;
-  s.keep(exprstring(sarg), maychange(marg) || maychange(narg));
-  size_t len = std::strlen(s.text());
+  size_t stored;
+  const char* text = exprstringlen(sarg, &stored);
+  bool copy = maychange(marg) || maychange(narg);
+  if (copy) {
+    s.keep(text, true);
+    text = s.text();
+    stored = std::strlen(text);
+  }
   uint16_t m16 = static_cast<uint16_t>(static_cast<uint32_t>(exprint(marg)));
   int start = static_cast<int16_t>(static_cast<uint16_t>(m16 - 1u));
   if (start < 0) start = 0;
   size_t count = narg ? static_cast<uint16_t>(static_cast<uint32_t>(exprint(narg))) : 0xffff;
+  // The text ends at its first NUL: only the part up to the end of the
+  // wanted range needs to be searched for one.
   size_t from = static_cast<size_t>(start);
+  size_t window = from + count < stored ? from + count : stored;
+  const void* nul = std::memchr(text, 0, window);
+  size_t len = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : stored;
   if (from > len) from = len;
   if (count > len - from) count = len - from;
-  return strnode(strsaven(s.text() + from, count), F_ADOPT, count);
+  return tempstring(text + from, count);
 }
 
 namespace {

@@ -13,7 +13,17 @@ namespace rx {
 struct RegexProgram;
 }
 
-Node* exprreduce(Node* n);
+// Evaluates an expression node to the node holding its value. Constants
+// and variables are their own value and a parameter its binding; everything
+// else goes through exprreducenode.
+Node* exprreducenode(Node* n);
+inline Node* exprreduce(Node* n) {
+  if (n) {
+    if (n->type == CONSTANT || n->type == VARIABLE) return n;
+    if (n->type == PARAM && n->link) return n->link;
+  }
+  return exprreducenode(n);
+}
 int exprcond(Node* n);
 void pact(Node* rules);
 uint16_t execlist(Node* list);

@@ -66,7 +66,7 @@ Node* intop(uint16_t op, int32_t a, int32_t b) {
 
 // The operator and operands are taken at entry: a function call inside an
 // operand may reuse the shared incnode/opnode for its own operation.
-Node* exprarith(Node* n) {
+__attribute__((noinline)) Node* exprarith(Node* n) {
   uint16_t op = n->type;
   Node* L = n->left;
   Node* R = n->right;
@@ -89,7 +89,7 @@ Node* operand(Node* n) {
   return n;
 }
 
-Node* exprcompare(Node* n) {
+__attribute__((noinline)) Node* exprcompare(Node* n) {
   uint16_t op = n->type;
   Node* l = operand(n->left);
   ++holdcount;
@@ -159,7 +159,7 @@ void operandtext(Node* n, Text& t) {
   t.p = dst;
 }
 
-Node* exprconcat(Node* n, size_t reserve) {
+__attribute__((noinline)) Node* exprconcat(Node* n, size_t reserve) {
   Text right;
   operandtext(n->right, right);
   reserve += right.len;
@@ -190,7 +190,7 @@ Node* target(Node* L) {
   return L;
 }
 
-Node* incdec(Node* n) {
+__attribute__((noinline)) Node* incdec(Node* n) {
   Node* t = target(n->left);
   Node* old = nullptr;
   if (n->type == POSTINC || n->type == POSTDEC) {
@@ -203,7 +203,7 @@ Node* incdec(Node* n) {
   return old ? old : result;
 }
 
-Node* compound(Node* n) {
+__attribute__((noinline)) Node* compound(Node* n) {
   static const uint16_t ops[] = {ADD, SUB, MUL, DIV, MOD, POW};
   Node* t = target(n->left);
   opnode->type = ops[n->type - ADDASSIGN];
@@ -212,7 +212,7 @@ Node* compound(Node* n) {
   return assign(t, opnode);
 }
 
-Node* matchop(Node* n) {
+__attribute__((noinline)) Node* matchop(Node* n) {
   size_t len;
   const char* s = exprstringlen(n->left, &len);
   Text subject;
@@ -234,7 +234,7 @@ Node* matchop(Node* n) {
   return matched ? truenode : falsenode;
 }
 
-Node* callbuiltin(Node* n) {
+__attribute__((noinline)) Node* callbuiltin(Node* n) {
   Node* f = n->left;
   if (!f || f->type != BUILTIN || !f->value.handler) internalerror("CALLBUILTIN");
   // Texts a handler has taken from earlier arguments must survive the
@@ -247,7 +247,7 @@ Node* callbuiltin(Node* n) {
 
 }  // namespace
 
-Node* exprreduce(Node* n) {
+Node* exprreducenode(Node* n) {
   if (!n) internalerror("exprreduce");
   switch (n->type) {
     case CONSTANT:

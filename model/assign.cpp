@@ -1,6 +1,8 @@
 // Assignment: setstring, setvalue and assign give variables their values
 // (FS and RS with their side effects), and arrayclear empties an array.
 // A variable never shares storage with a temporary: strings are copied.
+#include <malloc.h>
+
 #include <cstring>
 
 #include "eval/eval.h"
@@ -18,6 +20,19 @@ Node *NRnode, *FNRnode, *NFnode, *OFMTnode, *CONVFMTnode, *OFSnode, *ORSnode, *R
     *ARGCnode, *SUBSEPnode, *ENVIRONnode, *FILENAMEnode, *SYMTABnode, *ARGVnode;
 
 namespace {
+
+// Storage of len + 1 bytes for v's new string: v's own buffer when it is
+// large enough (assignments in loops then allocate nothing), else a new one.
+// The old buffer, when replaced, is returned through *old for the caller to
+// free after copying (the source may live in it).
+char* ownbuffer(Node* v, size_t len, char** old) {
+  *old = nullptr;
+  if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && v->value.s.str != nullstr) {
+    if (malloc_usable_size(v->value.s.str) > len) return v->value.s.str;
+    *old = v->value.s.str;
+  }
+  return static_cast<char*>(stralloc(len + 1));
+}
 
 void freeowned(Node* v, char* keep) {
   if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && v->value.s.str != nullstr &&
@@ -53,7 +68,12 @@ void setstring(Node* v, const char* s, uint16_t options, size_t len) {
   char* old = ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) ? v->value.s.str : nullptr;
   v->value.s.len = checklen(len);
   if (options & 1) {
-    v->value.s.str = strsaven(s, len);
+    char* replaced;
+    char* buf = ownbuffer(v, len, &replaced);
+    std::memmove(buf, s, len);
+    buf[len] = 0;
+    v->value.s.str = buf;
+    if (buf == old) old = nullptr;
     options |= F_OWNED;
   } else {
     v->value.s.str = const_cast<char*>(s);
@@ -78,18 +98,21 @@ Node* setvalue(Node* v, Node* s) {
   if ((v == FSnode || v == RSnode) && (v->flags & F_SPECIAL)) return setseparator(v, s);
   uint16_t keep = v->flags & F_KEEP;
   if (s->flags & F_STR) {
-    char* old = v->value.s.str;
-    bool ownedold = (v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED);
     uint16_t len = s->value.s.len;
     if ((s->flags & F_OWNED) || s->value.s.str != nullstr) {
-      v->value.s.str = strsaven(s->value.s.str, len);
+      char* old;
+      char* buf = ownbuffer(v, len, &old);
+      std::memmove(buf, s->value.s.str, len);
+      buf[len] = 0;
+      strfree(old);
+      v->value.s.str = buf;
       v->flags = keep | (s->flags & ~F_KEEP) | F_OWNED;
     } else {
+      freeowned(v, nullptr);
       v->value.s.str = nullstr;
       v->flags = keep | (s->flags & ~(F_KEEP | F_OWNED));
     }
     v->value.s.len = len;
-    if (ownedold && old != nullstr) strfree(old);
     return v;
   }
   freeowned(v, nullptr);

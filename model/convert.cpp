@@ -133,7 +133,7 @@ const char* realtext(double v, size_t* len) {
   return convstore.c_str();
 }
 
-int32_t exprint(Node* n) {
+int32_t exprintnode(Node* n) {
   n = resolveoperand(n, "exprint");
   if (n->flags & F_INT) return n->value.ival;
   if (n->flags & F_REAL) {
@@ -153,7 +153,7 @@ double exprreal(Node* n) {
   return 0.0;
 }
 
-const char* exprstringlen(Node* n, size_t* len) {
+const char* exprstringnode(Node* n, size_t* len) {
   n = resolveoperand(n, "exprstring");
   if (n->flags & F_STR) {
     *len = n->value.s.len;
@@ -168,11 +168,6 @@ const char* exprstringlen(Node* n, size_t* len) {
   if (n->flags & F_REAL) return realtext(n->value.rval, len);
   *len = 1;
   return "0";
-}
-
-const char* exprstring(Node* n) {
-  size_t len;
-  return exprstringlen(n, &len);
 }
 
 }  // namespace vane

@@ -14,11 +14,30 @@ namespace vane {
 // copies the first (inconvbuf tells whether a text lives there).
 bool inconvbuf(const char* p);
 
-int32_t exprint(Node* n);
+int32_t exprintnode(Node* n);
+const char* exprstringnode(Node* n, size_t* len);
+
+// A node read through its flags as it is: neither an expression to
+// evaluate nor a parameter to follow.
+inline bool plainvalue(const Node* n) { return n && !(n->flags & F_EXPR) && n->type != PARAM; }
+
+inline int32_t exprint(Node* n) {
+  if (plainvalue(n) && (n->flags & F_INT)) return n->value.ival;
+  return exprintnode(n);
+}
 double exprreal(Node* n);
-const char* exprstring(Node* n);
 // exprstring plus the text's length (stored length for strings).
-const char* exprstringlen(Node* n, size_t* len);
+inline const char* exprstringlen(Node* n, size_t* len) {
+  if (plainvalue(n) && (n->flags & F_STR)) {
+    *len = n->value.s.len;
+    return n->value.s.str;
+  }
+  return exprstringnode(n, len);
+}
+inline const char* exprstring(Node* n) {
+  size_t len;
+  return exprstringlen(n, &len);
+}
 
 // Resolves an operand: evaluates F_EXPR nodes, follows PARAM bindings.
 // `who` names the conversion for the internal error message.

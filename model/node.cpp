@@ -14,17 +14,55 @@ char nullstr[1] = {0};
 bool running = false;
 int holdcount = 0;
 char decimalpoint = 0;
+Node* templist = nullptr;
+bool deferredblocks = false;
 
 namespace {
 
 constexpr int TEMPPOOL_SIZE = 40;
 Node temppool[TEMPPOOL_SIZE];
 int poolnext = 0;
-Node* templist = nullptr;
 // Unnamed heap nodes given back by nodefree, reused before calling malloc.
 Node* freenodes = nullptr;
 // Blocks released at the next reclamation.
 std::vector<void*> deferred;
+
+// The text arena of temporaries: one chunk kept across resets, further
+// chunks freed at the reset. Past ARENA_SOFT bytes a reclamation is asked
+// for at the next statement boundary.
+constexpr size_t ARENA_CHUNK = 64 * 1024;
+constexpr size_t ARENA_TEXT = 1024;  // longer texts go to the heap
+char* arenabase = nullptr;
+size_t arenaused = 0;
+std::vector<char*> arenaextra;
+char* extrachunk = nullptr;
+size_t extraused = 0;
+
+char* arenaalloc(size_t n) {
+  if (!arenabase) arenabase = static_cast<char*>(stralloc(ARENA_CHUNK));
+  if (arenaused + n <= ARENA_CHUNK) {
+    char* p = arenabase + arenaused;
+    arenaused += n;
+    return p;
+  }
+  if (!extrachunk || extraused + n > ARENA_CHUNK) {
+    extrachunk = static_cast<char*>(stralloc(ARENA_CHUNK));
+    arenaextra.push_back(extrachunk);
+    extraused = 0;
+    deferredblocks = true;  // reclaim soon: the arena has grown
+  }
+  char* p = extrachunk + extraused;
+  extraused += n;
+  return p;
+}
+
+void arenareset() {
+  arenaused = 0;
+  for (char* c : arenaextra) std::free(c);
+  arenaextra.clear();
+  extrachunk = nullptr;
+  extraused = 0;
+}
 
 bool inpool(const Node* n) { return n >= temppool && n < temppool + TEMPPOOL_SIZE; }
 
@@ -154,6 +192,18 @@ Node* strnode(const char* s, uint16_t options, size_t len) {
   return n;
 }
 
+Node* tempstring(const char* s, size_t len) {
+  if (!running || len > ARENA_TEXT) return strnode(s, 1, len);
+  Node* n = nodealloc(CONSTANT, 0);
+  char* p = arenaalloc(len + 1);
+  if (len) std::memcpy(p, s, len);
+  p[len] = 0;
+  n->value.s.str = p;
+  n->value.s.len = static_cast<uint16_t>(len);
+  n->flags = F_STR;
+  return n;
+}
+
 uint16_t classifytext(const char* s) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   if (*p == 0) return 0x0500;
@@ -192,9 +242,10 @@ void nodefree(Node* n) {
   }
 }
 
-bool templistempty() { return templist == nullptr && deferred.empty(); }
-
-void deferfree(void* p) { deferred.push_back(p); }
+void deferfree(void* p) {
+  deferred.push_back(p);
+  deferredblocks = true;
+}
 
 void freetemps() {
   if (holdcount) return;
@@ -207,6 +258,8 @@ void freetemps() {
   }
   for (void* p : deferred) std::free(p);
   deferred.clear();
+  deferredblocks = false;
+  arenareset();
 }
 
 }  // namespace vane

@@ -83,14 +83,22 @@ Node* intnode(int32_t v);
 Node* realnode(double v);
 // options: 1 = copy, F_ADOPT = take over storage, F_CLASSIFY = classify.
 Node* strnode(const char* s, uint16_t options, size_t len);
+// A string temporary holding a copy of s. Short texts of temporaries come
+// from an arena that is reset together with the temporaries, so a
+// substring or a formatted number costs no heap allocation.
+Node* tempstring(const char* s, size_t len);
 uint16_t classify(const Node* n);
 uint16_t classifytext(const char* s);
 void nodefree(Node* n);
 void freetemps();
+// True when nothing waits for freetemps (no heap temporaries, no deferred
+// blocks): the reclamation points test this before calling it.
+extern Node* templist;
+extern bool deferredblocks;
+inline bool templistempty() { return templist == nullptr && !deferredblocks; }
 // Storage that temporaries may still point into: freed by the next
 // freetemps that runs.
 void deferfree(void* p);
-bool templistempty();
 // Checks a string length against the 16-bit limit; fatal when over it.
 uint16_t checklen(size_t len);
 
