@@ -154,8 +154,48 @@ bool splitfield(const char** start, size_t* len) {
 
 void unsplit() { splitdone = false; }
 
+namespace {
+
+// Blank splitting of the record in one pass (the common case): fields run
+// between blanks, tabs and newlines.
+void splitblanks() {
+  static const struct Table {
+    bool stop[256] = {};
+    constexpr Table() {
+      stop[0] = stop[' '] = stop['\t'] = stop['\n'] = true;
+    }
+  } table;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(recbuf);
+  char* out = fieldbuf;
+  int n = 0;
+  for (;;) {
+    while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
+    if (!*p) break;
+    const unsigned char* start = p;
+    while (!table.stop[*p]) ++p;
+    if (n >= MAX_FIELDS) fatal("Too many fields (LIMIT: %d)", MAX_FIELDS);
+    size_t len = static_cast<size_t>(p - start);
+    fieldtab[n] = out;
+    fieldlen[n] = static_cast<uint16_t>(len);
+    std::memcpy(out, start, len);
+    out[len] = 0;
+    out += len + 1;
+    ++n;
+  }
+  splitcount = n;
+}
+
+}  // namespace
+
 void splitrecord() {
   if (!fieldbuf) fieldbuf = static_cast<char*>(stralloc(RECSIZE));
+  if (splitter == Splitter::Blank) {
+    splitblanks();
+    nfields = splitcount;
+    splitdone = true;
+    setnf(nfields);
+    return;
+  }
   splitbegin(recbuf);
   char* out = fieldbuf;
   const char* start;

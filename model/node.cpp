@@ -25,7 +25,8 @@ int poolnext = 0;
 // Unnamed heap nodes given back by nodefree, reused before calling malloc.
 Node* freenodes = nullptr;
 // Blocks released at the next reclamation.
-std::vector<void*> deferred;
+// (Never destroyed, so blocks still listed at a fatal exit stay reachable.)
+std::vector<void*>& deferred = *new std::vector<void*>;
 
 // The text arena of temporaries: one chunk kept across resets, further
 // chunks freed at the reset. Past ARENA_SOFT bytes a reclamation is asked
@@ -34,7 +35,7 @@ constexpr size_t ARENA_CHUNK = 64 * 1024;
 constexpr size_t ARENA_TEXT = 1024;  // longer texts go to the heap
 char* arenabase = nullptr;
 size_t arenaused = 0;
-std::vector<char*> arenaextra;
+std::vector<char*>& arenaextra = *new std::vector<char*>;
 char* extrachunk = nullptr;
 size_t extraused = 0;
 
