@@ -92,6 +92,9 @@ Node* operand(Node* n) {
 __attribute__((noinline)) Node* exprcompare(Node* n) {
   uint16_t op = n->type;
   Node* l = operand(n->left);
+  // An element on the left must outlive a deletion by the right operand.
+  bool pin = (l->flags & F_ELEMENT) && n->right && (n->right->flags & F_EXPR);
+  if (pin) sympin(l);
   ++holdcount;
   Node* r = operand(n->right);
   --holdcount;
@@ -126,6 +129,7 @@ __attribute__((noinline)) Node* exprcompare(Node* n) {
     case LT: yes = sign < 0; break;
     default: internalerror("comparison");
   }
+  if (pin) symunpin(l);
   return yes ? truenode : falsenode;
 }
 
@@ -206,10 +210,15 @@ __attribute__((noinline)) Node* incdec(Node* n) {
 __attribute__((noinline)) Node* compound(Node* n) {
   static const uint16_t ops[] = {ADD, SUB, MUL, DIV, MOD, POW};
   Node* t = target(n->left);
+  // The element stays valid while the right operand runs code that may
+  // delete it; the result is then a copy of the value it received.
+  bool pin = t->flags & F_ELEMENT;
+  if (pin) sympin(t);
   opnode->type = ops[n->type - ADDASSIGN];
   opnode->left = t;
   opnode->right = n->right;
-  return assign(t, opnode);
+  Node* r = assign(t, opnode);
+  return pin ? symunpin(r) : r;
 }
 
 __attribute__((noinline)) Node* matchop(Node* n) {

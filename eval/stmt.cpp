@@ -146,7 +146,7 @@ void execdelete(Node* s) {  // DELETE: left = ARRAY, INDEX or a name
     // is moves on to its successor, which unlinking would forget.
     symremove(e, false);
     elemunlink(a, e);
-    nodefree(e);
+    symrelease(e);
     return;
   }
   if (t->type == VARIABLE && isuntouched(t)) return;

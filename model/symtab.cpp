@@ -31,6 +31,9 @@ size_t used = 0;
 std::vector<SymWalk*> walks;
 // Symbols removed from the table while the program may still name them.
 Node* retired = nullptr;
+// Pinned elements (innermost last), and those among them already removed.
+std::vector<Node*> pins;
+std::vector<Node*> zombies;
 
 struct NameHash {
   uint64_t strong;
@@ -198,8 +201,39 @@ bool symremove(Node* n, bool dofree) {
   }
   unindex(j);
   chainunlink(n);
-  if (dofree) nodefree(n);
+  if (dofree) symrelease(n);
   return true;
+}
+
+void sympin(Node* n) { pins.push_back(n); }
+
+Node* symunpin(Node* n) {
+  pins.pop_back();
+  if (zombies.empty()) return n;
+  for (Node* p : pins)
+    if (p == n) return n;
+  for (size_t i = 0; i < zombies.size(); ++i) {
+    if (zombies[i] != n) continue;
+    zombies[i] = zombies.back();
+    zombies.pop_back();
+    Node* copy = nodealloc(CONSTANT, 0);
+    copy->flags = F_INT;
+    copy->value.ival = 0;
+    setvalue(copy, n);
+    nodefree(n);
+    return copy;
+  }
+  return n;
+}
+
+void symrelease(Node* n) {
+  for (Node* p : pins) {
+    if (p == n) {
+      zombies.push_back(n);
+      return;
+    }
+  }
+  nodefree(n);
 }
 
 void symretire(Node* n) {

@@ -32,6 +32,17 @@ void symwalkend(SymWalk* w);
 // referenced by the program); it is kept until exit.
 void symretire(Node* n);
 
+// Elements an expression holds while code that may delete them runs (the
+// target of a compound assignment while its right operand is evaluated,
+// the left operand of a comparison while its right one is): a pinned
+// element that is removed stays allocated until its last pin goes.
+// symunpin returns the node, or, when the node was removed meanwhile, a
+// temporary copy of its value (the node itself is then freed).
+void sympin(Node* n);
+Node* symunpin(Node* n);
+// Frees a removed symbol, or leaves that to symunpin while it is pinned.
+void symrelease(Node* n);
+
 // Number of symbols in the table (tests and benchmarks).
 size_t symcount();
 

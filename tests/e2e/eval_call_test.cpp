@@ -112,6 +112,38 @@ TEST(EvalCall, NextInsideFunction) {
   for (const auto& c : cases) e2e::check(c);
 }
 
+// A function called from the right operand of a compound assignment or a
+// comparison deletes the element the left side holds: the expression ends
+// with the values it had, and the element is gone afterwards.
+TEST(EvalCall, ElementsDeletedWhileHeld) {
+  const Case cases[] = {
+      {"compound_target_deleted",
+       "function f() { delete a[\"y\"]; return 1 } BEGIN { a[\"y\"] = 1; x = (a[\"y\"] += f()); print x, (\"y\" in a) }",
+       "", "2 0\n", "", 0},
+      {"compound_target_array_cleared",
+       "function f() { delete a; return 1 } BEGIN { a[\"y\"] = 1; a[\"z\"] = 2; x = (a[\"y\"] *= f() + 2); "
+       "print x, (\"y\" in a), (\"z\" in a) }",
+       "", "3 0 0\n", "", 0},
+      {"pow_assign_target_deleted",
+       "function f() { delete a[\"y\"]; return 2 } BEGIN { a[\"y\"] = 5; x = (a[\"y\"] ^= f()); print x }", "",
+       "25\n", "", 0},
+      {"nested_compound_assignments",
+       "function g() { delete a[\"y\"]; return 2 } function f() { a[\"y\"] += g(); return 1 } "
+       "BEGIN { a[\"y\"] = 5; x = (a[\"y\"] += f()); print x, (\"y\" in a) }",
+       "", "6 0\n", "", 0},
+      {"comparison_left_deleted",
+       "function f() { delete a[\"y\"]; return \"abc\" } BEGIN { a[\"y\"] = \"abc\"; print (a[\"y\"] == f()), (\"y\" in a) }",
+       "", "1 0\n", "", 0},
+      {"comparison_left_cleared_by_split",
+       "function f() { split(\"p q\", a); return \"abc\" } BEGIN { a[\"y\"] = \"abc\"; print (a[\"y\"] == f()), (\"y\" in a), a[1] }",
+       "", "1 0 p\n", "", 0},
+      {"recursive_comparisons_over_deleted_array",
+       "function f(n) { if (n > 0) { b[n] = n; return (b[n] == f(n - 1) + n) } delete b; return 0 } BEGIN { print f(5) }",
+       "", "1\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
 TEST(EvalCall, Errors) {
   const Case cases[] = {
       {"runaway_recursion_begin", "function f(n) { return f(n + 1) } BEGIN { f(1) }", "", "",
