@@ -188,6 +188,9 @@ TEST(EvalExpr, FatalMessages) {
        "vawk: line 0 (BEGIN): scalar \"x\" cannot be used as array\n", 1},
       {"empty_string_scalar_as_array", "BEGIN { x = \"\"; x[1] }", "", "",
        "vawk: line 0 (BEGIN): scalar \"x\" cannot be used as array\n", 1},
+      {"concatenation_over_65535_bytes",
+       "BEGIN { s = sprintf(\"%2000s\", \"x\"); while (length(s) < 40000) s = s s; print length(s); t = s s; print \"no\" }",
+       "", "64000\n", "vawk: line 0 (BEGIN): insufficient memory for string storage\n", 1},
       {"bad_dynamic_regex", "BEGIN { r = \"a(\"; if (\"x\" ~ r) print }", "", "",
        "vawk: line 0 (BEGIN): /a(/: ( ) or \\( \\) inbalance\n", 1},
   };
