@@ -173,11 +173,10 @@ __attribute__((noinline)) Node* exprconcat(Node* n, size_t reserve) {
   } else {
     Text left;
     operandtext(n->left, left);
-    checklen(left.len + reserve);
-    char* block = static_cast<char*>(stralloc(left.len + reserve + 1));
-    std::memcpy(block, left.p, left.len);
-    block[left.len] = 0;
-    res = strnode(block, F_ADOPT, left.len);
+    res = tempspace(left.len + reserve);
+    std::memcpy(res->value.s.str, left.p, left.len);
+    res->value.s.str[left.len] = 0;
+    res->value.s.len = static_cast<uint16_t>(left.len);
   }
   size_t len = res->value.s.len;
   std::memcpy(res->value.s.str + len, right.p, right.len);

@@ -205,6 +205,22 @@ Node* tempstring(const char* s, size_t len) {
   return n;
 }
 
+Node* tempspace(size_t cap) {
+  checklen(cap);
+  if (!running || cap > ARENA_TEXT) {
+    char* block = static_cast<char*>(stralloc(cap + 1));
+    block[0] = 0;
+    return strnode(block, F_ADOPT, 0);
+  }
+  Node* n = nodealloc(CONSTANT, 0);
+  char* p = arenaalloc(cap + 1);
+  p[0] = 0;
+  n->value.s.str = p;
+  n->value.s.len = 0;
+  n->flags = F_STR;
+  return n;
+}
+
 uint16_t classifytext(const char* s) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   if (*p == 0) return 0x0500;

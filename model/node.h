@@ -87,6 +87,8 @@ Node* strnode(const char* s, uint16_t options, size_t len);
 // from an arena that is reset together with the temporaries, so a
 // substring or a formatted number costs no heap allocation.
 Node* tempstring(const char* s, size_t len);
+// A string temporary of length 0 with room for cap bytes and a NUL.
+Node* tempspace(size_t cap);
 uint16_t classify(const Node* n);
 uint16_t classifytext(const char* s);
 void nodefree(Node* n);
