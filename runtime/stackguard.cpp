@@ -11,6 +11,7 @@ namespace vane {
 namespace {
 uintptr_t stackbase = 0;
 size_t stacksize = 0;
+size_t reserve = 0;
 }  // namespace
 
 void stackguardinit(bool ownthread) {
@@ -25,6 +26,7 @@ void stackguardinit(bool ownthread) {
       stacksize = static_cast<size_t>(rl.rlim_cur);
     stacksize -= stacksize / 8;
   }
+  reserve = stacksize / STACK_RESERVE_SHARE;
 }
 
 bool stacklow() {
@@ -32,7 +34,7 @@ bool stacklow() {
   uintptr_t now = reinterpret_cast<uintptr_t>(&here);
   if (!stackbase) return false;
   size_t used = stackbase > now ? stackbase - now : 0;
-  return used + STACK_RESERVE > stacksize;
+  return used + reserve > stacksize;
 }
 
 }  // namespace vane

@@ -7,12 +7,14 @@
 namespace vane {
 
 constexpr size_t STACK_SIZE = size_t(512) << 20;
-// Recursion stops when this much of the stack is left.
-constexpr size_t STACK_RESERVE = size_t(1) << 20;
+// Recursion stops when an eighth of the stack is left: enough for the
+// deepest expression tree the loader accepts to be evaluated inside the
+// last call that was let through.
+constexpr size_t STACK_RESERVE_SHARE = 8;
 
 // ownthread: the interpreter runs on its own thread of STACK_SIZE bytes.
 void stackguardinit(bool ownthread);
-// True when less than STACK_RESERVE of the stack remains.
+// True when less than the reserve of the stack remains.
 bool stacklow();
 
 }  // namespace vane

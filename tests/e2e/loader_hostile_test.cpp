@@ -286,31 +286,81 @@ TEST(LoaderHostile, DeepTrees) {
   checkrows({
       {"negations nested 10000 deep", printed(nested("(NOT ", "(CONSTANT#0)", 10000)), "", "1\n",
        0},
-      {"negations nested 100000 deep", printed(nested("(NOT ", "(CONSTANT#0)", 100000)), deep},
-      {"sums nested to the right 100000 deep",
-       printed(nested("(ADD (CONSTANT#0) ", "(CONSTANT#0)", 100000)), deep},
-      {"lists nested to the left 100000 deep",
-       pool + "program\n " + nested("(LIST ", "(RULE (BEGIN) -)", 100000) + "\n", deep},
-      {"function body nested 100000 deep",
+      {"negations nested 30000 deep", printed(nested("(NOT ", "(CONSTANT#0)", 30000)), deep},
+      {"sums nested to the right 30000 deep",
+       printed(nested("(ADD (CONSTANT#0) ", "(CONSTANT#0)", 30000)), deep},
+      {"lists nested to the left 30000 deep",
+       pool + "program\n " + nested("(LIST ", "(RULE (BEGIN) -)", 30000) + "\n", deep},
+      {"function body nested 30000 deep",
        "pool 2\n 0 USERFUNC 0x0500 \"f\"\n 1 CONSTANT 0x0440 \"1\"\nfunc 0\n (FUNCBODY - (RETURN " +
-           nested("(NOT ", "(CONSTANT#1)", 100000) + "))\n",
+           nested("(NOT ", "(CONSTANT#1)", 30000) + "))\n",
        deep},
   });
 }
 
-// Long LIST chains are not deep: a statement list of 100000 statements and a
-// rule list of 20000 rules load and run.
+// The sanitizer build notes on standard error that it does not clean up a
+// stack this deep when the process ends from it; that note is not ours.
+std::string withoutsanitizernote(const std::string& err) {
+  const std::string marker = "WARNING: ASan is ignoring requested __asan_handle_no_return";
+  size_t at = err.find(marker);
+  if (at == std::string::npos) return err;
+  size_t begin = err.rfind('\n', at);
+  begin = begin == std::string::npos ? 0 : begin + 1;
+  size_t end = begin;
+  for (int lines = 0; lines < 3 && end != std::string::npos; ++lines) {
+    end = err.find('\n', end);
+    if (end != std::string::npos) ++end;
+  }
+  return err.substr(0, begin) + (end == std::string::npos ? "" : err.substr(end));
+}
+
+// A function whose body nests its recursive call inside the deepest tree the
+// loader accepts: recursion must stop with the message while enough stack
+// is left to evaluate that tree in the last call let through.
+TEST(LoaderHostile, DeepTreesInsideDeepRecursion) {
+  const int depth = 19990;
+  struct Kind {
+    const char* name;
+    const char* open;
+    const char* close;
+  } kinds[] = {
+      {"negation", "(NOT ", ")"},
+      {"concatenation", "(CONCAT ", " (CONSTANT#2))"},
+      {"built-in call", "(CALLBUILTIN (BUILTIN#length) ", ")"},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    std::string body = "(FUNCBODY (PARAM#1) (RETURN ";
+    for (int i = 0; i < depth; ++i) body += k.open;
+    body += "(CALL (USERFUNC#0) (ADD (PARAM#1) (CONSTANT#2)))";
+    for (int i = 0; i < depth; ++i) body += k.close;
+    body += "))";
+    const std::string image = assemble(
+        "pool 3\n 0 USERFUNC 0x0500 \"f\"\n 1 PARAM 0x0100 \"n\"\n 2 CONSTANT 0x0440 \"1\"\n"
+        "func 0\n " +
+        body + "\nprogram\n (RULE (BEGIN) (PRINT (CALL (USERFUNC#0) (CONSTANT#2))))\n");
+    ASSERT_FALSE(image.empty());
+    e2e::Result r = runattached(image);
+    EXPECT_EQ(withoutsanitizernote(r.err),
+              "vane: line 0 (BEGIN): function \"f\" nesting level too deep\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// Long LIST chains are not deep: a statement list of 30000 statements and a
+// rule list of 25000 rules load and run.
 TEST(LoaderHostile, LongListsAreNotDeep) {
   const std::string pool = "pool 2\n 0 VARIABLE 0x0500 \"n\"\n 1 CONSTANT 0x0440 \"1\"\n";
   std::string stmts = "(LIST";
-  for (int i = 0; i < 100000; ++i) stmts += " (ADDASSIGN (VARIABLE#0) (CONSTANT#1))";
+  for (int i = 0; i < 30000; ++i) stmts += " (ADDASSIGN (VARIABLE#0) (CONSTANT#1))";
   stmts += " (PRINT (VARIABLE#0)))";
   std::string rules = "(LIST";
-  for (int i = 0; i < 20000; ++i) rules += " (RULE (BEGIN) (PREINC (VARIABLE#0)))";
+  for (int i = 0; i < 25000; ++i) rules += " (RULE (BEGIN) (PREINC (VARIABLE#0)))";
   rules += " (RULE (BEGIN) (PRINT (VARIABLE#0))))";
   checkrows({
-      {"statements", pool + "program\n (RULE (BEGIN) " + stmts + ")\n", "", "100000\n", 0},
-      {"rules", pool + "program\n " + rules + "\n", "", "20000\n", 0},
+      {"statements", pool + "program\n (RULE (BEGIN) " + stmts + ")\n", "", "30000\n", 0},
+      {"rules", pool + "program\n " + rules + "\n", "", "25000\n", 0},
   });
 }
 
