@@ -91,8 +91,26 @@ Node* callfunc(Node* call) {
   }
   Node* saved = curnode;
   ++calldepth;
+  // The caller's temporaries stay intact while the body reclaims its own;
+  // at the end everything the call made is released, and the returned value
+  // moves into a temporary of the caller's (its string changes hands).
+  TempFloor floor = tempfloorraise();
   uint16_t c = body ? execlist(body->right) : 0;
-  Node* result = c == RETURN ? retvalue : falsenode;
+  Node* result = falsenode;
+  uint16_t rflags = 0;
+  Value rvalue{};
+  if (c == RETURN) {
+    rflags = retvalue->flags;
+    rvalue = retvalue->value;
+    retvalue->flags &= static_cast<uint16_t>(~F_OWNED);
+  }
+  freetemps();
+  tempfloorrestore(floor);
+  if (c == RETURN) {
+    result = nodealloc(CONSTANT, 0);
+    result->flags = rflags;
+    result->value = rvalue;
+  }
   curnode = saved;
   // Pop.
   for (Node* list = formals; list;) {

@@ -57,12 +57,22 @@ char* arenaalloc(size_t n) {
   return p;
 }
 
+// The current floor (everything at or below it belongs to callers).
+int floorpool = 0;
+Node* floorlist = nullptr;
+size_t floorarena = 0;
+size_t floorchunks = 0;
+size_t floorextraused = 0;
+int floordepth = 0;
+
 void arenareset() {
-  arenaused = 0;
-  for (char* c : arenaextra) std::free(c);
-  arenaextra.clear();
-  extrachunk = nullptr;
-  extraused = 0;
+  arenaused = floorarena;
+  while (arenaextra.size() > floorchunks) {
+    std::free(arenaextra.back());
+    arenaextra.pop_back();
+  }
+  extrachunk = arenaextra.empty() ? nullptr : arenaextra.back();
+  extraused = extrachunk ? floorextraused : 0;
 }
 
 bool inpool(const Node* n) { return n >= temppool && n < temppool + TEMPPOOL_SIZE; }
@@ -266,17 +276,43 @@ void deferfree(void* p) {
 
 void freetemps() {
   if (holdcount) return;
-  for (int i = 0; i < poolnext; ++i) releasevalue(&temppool[i]);
-  poolnext = 0;
-  while (templist) {
+  for (int i = floorpool; i < poolnext; ++i) releasevalue(&temppool[i]);
+  poolnext = floorpool;
+  while (templist && templist != floorlist) {
     Node* n = templist;
     templist = n->link;
     nodefree(n);
   }
-  for (void* p : deferred) std::free(p);
-  deferred.clear();
-  deferredblocks = false;
+  // Blocks set aside may still be read by the callers' temporaries: they
+  // wait until no floor is raised.
+  if (floordepth == 0) {
+    for (void* p : deferred) std::free(p);
+    deferred.clear();
+    deferredblocks = false;
+  }
   arenareset();
+}
+
+TempFloor tempfloorraise() {
+  TempFloor previous{floorpool, floorlist, floorarena, floorchunks, floorextraused, holdcount};
+  floorpool = poolnext;
+  floorlist = templist;
+  floorarena = arenaused;
+  floorchunks = arenaextra.size();
+  floorextraused = extraused;
+  ++floordepth;
+  holdcount = 0;
+  return previous;
+}
+
+void tempfloorrestore(const TempFloor& previous) {
+  floorpool = previous.pool;
+  floorlist = previous.list;
+  floorarena = previous.arenaused;
+  floorchunks = previous.extrachunks;
+  floorextraused = previous.extraused;
+  --floordepth;
+  holdcount = previous.hold;
 }
 
 }  // namespace vane

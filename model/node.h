@@ -107,6 +107,22 @@ uint16_t checklen(size_t len);
 // holdcount: while non-zero, freetemps does nothing.
 extern int holdcount;
 
+// A reclamation floor. A user function called while an expression holds
+// its temporaries runs its statements with a floor at the temporaries that
+// exist at the call: freetemps then releases only what was made after it,
+// so a long loop inside the function runs in bounded memory while the
+// caller's partial results stay intact.
+struct TempFloor {
+  int pool;
+  Node* list;
+  size_t arenaused;
+  size_t extrachunks;
+  size_t extraused;
+  int hold;
+};
+TempFloor tempfloorraise();
+void tempfloorrestore(const TempFloor& previous);
+
 // The decimal-point character; 0 until start-up reads it.
 extern char decimalpoint;
 
