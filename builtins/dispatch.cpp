@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "builtins/builtins.h"
+#include "eval/eval.h"
 #include "builtins/handlers.h"
 #include "io/formatargs.h"
 #include "runtime/diag.h"
@@ -21,24 +22,21 @@ const BuiltinDef builtintab[BUILTIN_COUNT] = {
 };
 
 // Argument list shape: none, one expression, or LIST(a1, LIST(a2, ... an)).
+// An empty item (a list no compiler writes) stops the run: handlers take
+// every counted argument as a node.
 int argcount(Node* args) {
   if (!args) return 0;
   int n = 1;
-  for (Node* p = args; p && p->type == LIST; p = p->right) ++n;
+  Node* p = args;
+  for (; p && p->type == LIST; p = p->right) {
+    if (!p->left) fatal("internal execution tree error at \"%s\"", "CALLBUILTIN");
+    ++n;
+  }
+  if (!p) fatal("internal execution tree error at \"%s\"", "CALLBUILTIN");
   return n;
 }
 
-Node* nextarg(Node*& args) {
-  if (!args) return nullptr;
-  if (args->type == LIST) {
-    Node* a = args->left;
-    args = args->right;
-    return a;
-  }
-  Node* a = args;
-  args = nullptr;
-  return a;
-}
+Node* nextarg(Node*& args) { return listnext(args); }
 
 int checkargs(Node* args, int lo, int hi, const char* name) {
   int n = argcount(args);

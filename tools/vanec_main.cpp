@@ -9,10 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/cli/readfile.h"
 #include "tools/compiler/command_value.h"
 #include "tools/compiler/compile.h"
 #include "tools/image/image_bytes.h"
@@ -47,17 +47,9 @@ const char* const USAGE =
 }
 
 std::string readfile(const std::string& path) {
-  std::ostringstream buf;
-  if (path == "-") {
-    buf << std::cin.rdbuf();
-    return buf.str();
-  }
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) die("cannot read " + path + ": it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) die("cannot open " + path + ": " + std::strerror(errno));
-  buf << in.rdbuf();
-  return buf.str();
+  std::string text, error;
+  if (!vane::cli::readwholefile(path, &text, &error)) die(error);
+  return text;
 }
 
 bool isregularfile(const std::string& path) {

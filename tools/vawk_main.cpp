@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/cli/readfile.h"
 #include "tools/compiler/command_value.h"
 #include "tools/compiler/compile.h"
 #include "tools/image/image_bytes.h"
@@ -35,17 +34,9 @@ const char* const USAGE =
 }
 
 std::string readfile(const std::string& path) {
-  std::ostringstream buf;
-  if (path == "-") {
-    buf << std::cin.rdbuf();
-    return buf.str();
-  }
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) die("cannot read " + path + ": it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) die("cannot open " + path + ": " + std::strerror(errno));
-  buf << in.rdbuf();
-  return buf.str();
+  std::string text, error;
+  if (!vane::cli::readwholefile(path, &text, &error)) die(error);
+  return text;
 }
 
 }  // namespace
