@@ -139,7 +139,8 @@ void printcontext() {
   static bool reporting = false;
   if (reporting) std::_Exit(1);
   reporting = true;
-  std::fflush(stdout);
+  // Standard error is unbuffered: the report comes out at once, and output
+  // still buffered for standard output follows as the process exits.
   if (progname) std::fprintf(stderr, "%s: ", progname);
   printprefix();
   std::vfprintf(stderr, fmt, ap);

@@ -3,6 +3,7 @@
 // ENVIRON when the image asks for it, and the layout of diagnostics and
 // warnings in each pass.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -202,6 +203,23 @@ TEST(StartupRun, DiagnosticPrefixes) {
       {"END after exit from the main pass", compiled("{ exit 3 } END { x = 1 / 0 }"), "a\n", "",
        "vane: line 0 (END): " + div, 1},
   });
+}
+
+// Standard error is unbuffered while standard output is buffered: with both
+// going to one pipe, the report comes first and the program's output is
+// flushed as the process exits.
+TEST(StartupRun, ReportBeforeBufferedOutput) {
+  std::string dir = e2e::tempdir();
+  ASSERT_FALSE(dir.empty());
+  const std::string exe = dir + "/prog";
+  e2e::writefile(exe,
+                 imagetest::runtimebytes() +
+                     compiled("BEGIN { print \"partial\"; printf \"no newline\"; x = 1 / 0 }"));
+  ::chmod(exe.c_str(), 0755);
+  e2e::Result r = e2e::run("/bin/bash", {"-c", "exec -a vane \"$0\" 2>&1", exe});
+  EXPECT_EQ(r.out, "vane: line 0 (BEGIN): division (/ or %) by zero\npartial\nno newline");
+  EXPECT_EQ(r.status, 1);
+  e2e::removetree(dir);
 }
 
 // An input file that cannot be opened: a warning with the host's error text,
