@@ -205,6 +205,41 @@ TEST(StartupRun, DiagnosticPrefixes) {
   });
 }
 
+// Start-up enters every reserved word and built-in function in the symbol
+// table, where a command-line assignment finds and refuses it.
+TEST(StartupRun, ReservedNamesRefusedAsAssignments) {
+  const std::string image = compiled("END { print \"end\" }");
+  ASSERT_FALSE(image.empty());
+  const char* const keywords[] = {"BEGIN",    "END",    "break",  "continue", "for",
+                                  "if",       "else",   "in",     "next",     "while",
+                                  "do",       "print",  "printf", "return",   "func",
+                                  "function", "delete", "exit",   "getline"};
+  const char* const functions[] = {"exp",     "index",   "int",     "length", "log",   "split",
+                                   "sprintf", "sqrt",    "substr",  "rand",   "srand", "sin",
+                                   "cos",     "atan2",   "sub",     "gsub",   "match", "system",
+                                   "ord",     "toupper", "tolower", "asort",  "close"};
+  std::vector<Row> rows;
+  for (const char* k : keywords)
+    rows.push_back({k,
+                    image,
+                    "",
+                    "",
+                    "vane: line 0 (NR=0): inadmissible use of reserved keyword\n",
+                    1,
+                    {std::string(k) + "=1"}});
+  for (const char* f : functions)
+    rows.push_back({f,
+                    image,
+                    "",
+                    "",
+                    "vane: line 0 (NR=0): attempt to redefine builtin function\n",
+                    1,
+                    {std::string(f) + "=1"}});
+  // A name that is neither is assigned.
+  rows.push_back({"plain name", image, "", "end\n", "", 0, {"lengthy=1"}});
+  checkrows(rows);
+}
+
 // Standard error is unbuffered while standard output is buffered: with both
 // going to one pipe, the report comes first and the program's output is
 // flushed as the process exits.
