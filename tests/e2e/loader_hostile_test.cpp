@@ -213,7 +213,7 @@ TEST(LoaderHostile, FunctionsOfTheWrongShape) {
       {"formal is a constant", withbody("(FUNCBODY (CONSTANT#1) -)"), internal("callfunc")},
       {"formal list holds nothing", withbody("(FUNCBODY (LIST - (PARAM#2)) -)"),
        internal("callfunc")},
-      {"empty body returns the empty value", withbody("-"), "", "0\n", 0},
+      {"function without a body returns 0", withbody("-"), "", "0\n", 0},
       {"function used as a value",
        pool + "func 0\n (FUNCBODY - -)\nprogram\n (RULE (BEGIN) (PRINT "
               "(USERFUNC#0 0x0101)))\n",
