@@ -110,7 +110,9 @@ __attribute__((noinline)) Node* exprcompare(Node* n) {
       rs = copy;
     }
     const char* ls = exprstring(l);
-    sign = std::strcmp(ls, rs);
+    // Most comparisons are decided by the first byte (as unsigned bytes).
+    int first = static_cast<unsigned char>(*ls) - static_cast<unsigned char>(*rs);
+    sign = (first || !*ls) ? first : std::strcmp(ls + 1, rs + 1);
     if (copy && copy != small) strfree(copy);
   } else if ((l->flags | r->flags) & F_REALKIND) {
     double a = exprreal(l), b = exprreal(r);
