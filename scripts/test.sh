@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, then a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer. Both must pass.
+# Then the libFuzzer targets (regex compiler, compile-then-match, AWK
+# compiler/image reader/assembler) run briefly when clang can build them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -14,3 +16,15 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANE_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+if command -v clang++ >/dev/null && CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug \
+     -DVANE_FUZZ=ON -DVANE_TESTS=OFF >/dev/null &&
+   cmake --build build-fuzz -j"$jobs" --target regex_compile_fuzz regex_match_fuzz compiler_fuzz; then
+  for target in regex_compile_fuzz regex_match_fuzz; do
+    build-fuzz/bin/$target -max_total_time=10 -dict=tests/fuzz/regex.dict
+  done
+  build-fuzz/bin/compiler_fuzz -max_total_time=10
+  echo "fuzz targets ran without findings"
+else
+  echo "fuzz targets skipped: clang with -fsanitize=fuzzer is not available"
+fi
