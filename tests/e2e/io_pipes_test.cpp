@@ -67,7 +67,7 @@ TEST(IoPipes, OrderOfEvents) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     PipeEnv env;
-    env.opt.env.push_back("TMPDIR_SEEN=seen");
+    env.opt.env.emplace_back("TMPDIR_SEEN=seen", 16);
     e2e::Result res = env.run(r.program, r.input);
     EXPECT_EQ(res.out, r.out);
     EXPECT_EQ(res.err, "");

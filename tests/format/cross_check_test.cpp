@@ -24,7 +24,10 @@ using vane::fmt::formatstring;
 bool halfway(double v, int sig) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "%.70e", std::fabs(v));
-  std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 70);
+  std::string digits;
+  digits.reserve(71);
+  digits.push_back(buf[0]);
+  digits.append(buf + 2, 70);
   if (sig < 0 || sig >= static_cast<int>(digits.size())) return false;
   if (digits[static_cast<size_t>(sig)] != '5') return false;
   return digits.find_first_not_of('0', static_cast<size_t>(sig) + 1) == std::string::npos;
