@@ -64,8 +64,8 @@ constexpr int kSigDigits = 16;
 // point of the number being rounded; further digits are cut.
 constexpr int kRoundPlaces = 16;
 
-// A parsed specification.
-struct Spec {
+// A parsed conversion specification.
+struct Conversion {
   bool left = false;   // "-"
   bool plus = false;   // "+"
   bool blank = false;  // " "
@@ -87,8 +87,8 @@ int64_t addigit(int64_t n, char c) {
 // loop, so flags may also stand after a width. A "*" is taken as an absent
 // number (the caller substitutes its value as digits). A "-" right after
 // "." makes the precision negative, which counts as not given.
-Spec parse(const char* s) {
-  Spec sp;
+Conversion parse(const char* s) {
+  Conversion sp;
   if (*s == '%') ++s;
   bool inprec = false;
   bool negprec = false;
@@ -168,7 +168,7 @@ double realof(const Arg& a) {
 
 // Chooses the sign character of a non-negative value: the blank flag wins
 // over the plus flag. Returns 0 for no sign.
-char possign(const Spec& sp) {
+char possign(const Conversion& sp) {
   if (sp.blank) return ' ';
   if (sp.plus) return '+';
   return 0;
@@ -187,7 +187,7 @@ char* todigits(char* end, uint32_t v, unsigned base, const char* set) {
   return p;
 }
 
-void fmtint(Out& out, const Spec& sp, int32_t raw) {
+void fmtint(Out& out, const Conversion& sp, int32_t raw) {
   const char conv = sp.conv;
   uint32_t mag;
   bool neg = false;
@@ -264,7 +264,7 @@ void fmtint(Out& out, const Spec& sp, int32_t raw) {
 
 // Writes n characters of text padded to the width: blanks on the right with
 // "-", else zeros (the "0" flag) or blanks on the left.
-void fmttext(Out& out, const Spec& sp, const char* text, size_t n) {
+void fmttext(Out& out, const Conversion& sp, const char* text, size_t n) {
   const size_t w = static_cast<size_t>(sp.width);
   const size_t filln = w > n ? w - n : 0;
   if (sp.left) {
@@ -276,7 +276,7 @@ void fmttext(Out& out, const Spec& sp, const char* text, size_t n) {
   }
 }
 
-void fmtchar(Out& out, const Spec& sp, const Arg& arg) {
+void fmtchar(Out& out, const Conversion& sp, const Arg& arg) {
   int32_t code;
   if (arg.kind == ArgKind::Str)
     code = arg.str ? static_cast<unsigned char>(arg.str[0]) : 0;
@@ -286,7 +286,7 @@ void fmtchar(Out& out, const Spec& sp, const Arg& arg) {
   fmttext(out, sp, &c, sp.prec == 0 ? 0 : 1);
 }
 
-void fmtstr(Out& out, const Spec& sp, const Arg& arg) {
+void fmtstr(Out& out, const Conversion& sp, const Arg& arg) {
   char num[16];
   std::string real;
   const char* s = "";
@@ -558,7 +558,7 @@ void putrange(Out& out, const Num& num, int64_t hi, int64_t lo) {
 // Pads and writes a real: `sign` (0 for none), then the body written by
 // `body`; `len` is the body's length as the fill counts it.
 template <class F>
-void putreal(Out& out, const Spec& sp, char sign, uint64_t len, bool zerofill, F body) {
+void putreal(Out& out, const Conversion& sp, char sign, uint64_t len, bool zerofill, F body) {
   const uint64_t total = len + (sign ? 1 : 0);
   const uint64_t w = static_cast<uint64_t>(sp.width);
   const size_t filln = w > total ? static_cast<size_t>(w - total) : 0;
@@ -592,7 +592,7 @@ void putexp(Out& out, char letter, int x) {
 
 // e style: one digit, the point and `decimals` digits, the exponent. The
 // fill counts a two-digit exponent.
-void fmte(Out& out, const Spec& sp, char sign, const Num& num, int decimals, char letter) {
+void fmte(Out& out, const Conversion& sp, char sign, const Num& num, int decimals, char letter) {
   const uint64_t len = 1 + (decimals > 0 ? 1 + decimals : 0) + 4;
   putreal(out, sp, sign, len, sp.zero, [&] {
     putrange(out, num, num.x, num.x);
@@ -605,7 +605,7 @@ void fmte(Out& out, const Spec& sp, char sign, const Num& num, int decimals, cha
 }
 
 // f style: the integer part, then the point and `decimals` digits.
-void fmtf(Out& out, const Spec& sp, char sign, const Num& num, int64_t decimals) {
+void fmtf(Out& out, const Conversion& sp, char sign, const Num& num, int64_t decimals) {
   const int64_t intpos = num.nd > 0 && num.x > 0 ? num.x : 0;
   const uint64_t len = static_cast<uint64_t>(intpos + 1) +
                        (decimals > 0 ? static_cast<uint64_t>(decimals) + 1 : 0);
@@ -618,14 +618,14 @@ void fmtf(Out& out, const Spec& sp, char sign, const Num& num, int64_t decimals)
   });
 }
 
-void fmtreal(Out& out, const Spec& sp, double v) {
+void fmtreal(Out& out, const Conversion& sp, double v) {
   const char conv = sp.conv;
   if (std::isnan(v) || std::isinf(v)) {
     // The precision does not apply, and "0" means no fill at all.
     const bool neg = std::isinf(v) && v < 0;
     const char* text = std::isnan(v) ? "NaN" : "Infinity";
     const size_t n = std::strlen(text);
-    Spec s2 = sp;
+    Conversion s2 = sp;
     if (sp.zero && !sp.left) s2.width = 0;
     putreal(out, s2, neg ? '-' : possign(sp), n, false, [&] { out.write(text, n); });
     return;
@@ -667,9 +667,9 @@ void fmtreal(Out& out, const Spec& sp, double v) {
 
 }  // namespace
 
-uint64_t formatone(Out& out, const char* spec, const Arg& arg) {
+uint64_t formatone(Out& out, const char* text, const Arg& arg) {
   const uint64_t start = out.count();
-  const Spec sp = parse(spec ? spec : "");
+  const Conversion sp = parse(text ? text : "");
   switch (sp.conv) {
     case 0:
       // The text ended before a conversion letter: nothing is written.
@@ -679,7 +679,7 @@ uint64_t formatone(Out& out, const char* spec, const Arg& arg) {
       break;
     case 'p': {
       // There is no pointer to show: the argument's 32 bits in hex.
-      Spec s2 = sp;
+      Conversion s2 = sp;
       s2.conv = 'x';
       s2.lng = true;
       fmtint(out, s2, intof(arg));
@@ -698,7 +698,7 @@ uint64_t formatone(Out& out, const char* spec, const Arg& arg) {
       fmtreal(out, sp, realof(arg));
       break;
     default:
-      // An unknown letter is written itself and the specification dropped.
+      // An unknown letter is written itself and the conversion specification dropped.
       out.put(sp.conv);
       break;
   }
@@ -707,18 +707,18 @@ uint64_t formatone(Out& out, const char* spec, const Arg& arg) {
 
 uint64_t formatvalue(Out& out, const char* format, const Arg& arg) {
   const uint64_t start = out.count();
-  std::string spec;
+  std::string specbuf;
   const char* p = format ? format : "";
   while (*p) {
     const char* lit = p;
     while (*p && *p != '%') ++p;
     if (p > lit) out.write(lit, static_cast<size_t>(p - lit));
     if (!*p) break;
-    spec.assign(1, *p++);
+    specbuf.assign(1, *p++);
     for (;;) {
       const char c = *p;
       if (!c) {
-        out.write(spec.data(), spec.size());
+        out.write(specbuf.data(), specbuf.size());
         break;
       }
       ++p;
@@ -727,10 +727,10 @@ uint64_t formatvalue(Out& out, const char* format, const Arg& arg) {
         break;
       }
       // Integer conversions take the value as 32 bits, as printf's do.
-      if (std::strchr("dioxXuDOU", c)) spec += 'l';
-      spec += c;
+      if (std::strchr("dioxXuDOU", c)) specbuf += 'l';
+      specbuf += c;
       if (std::strchr("csdioxXuDOUefgEFG", c)) {
-        formatone(out, spec.c_str(), arg);
+        formatone(out, specbuf.c_str(), arg);
         break;
       }
     }
@@ -738,12 +738,12 @@ uint64_t formatvalue(Out& out, const char* format, const Arg& arg) {
   return out.count() - start;
 }
 
-std::string formatstring(const char* spec, const Arg& arg) {
+std::string formatstring(const char* text, const Arg& arg) {
   std::string s;
   // A string value holds at most 65535 bytes; keeping no more also bounds
   // what a huge width can cost.
   Out out(&s, 65535);
-  formatone(out, spec, arg);
+  formatone(out, text, arg);
   return s;
 }
 

@@ -43,8 +43,8 @@ struct Arg {
   static Arg string(const char* s) { return {ArgKind::Str, 0, 0.0, s}; }
 };
 
-// Formats one specification with one argument; returns the number of
-// characters produced. Any specification text is accepted (a format that
+// Formats one conversion specification with one argument; returns the number of
+// characters produced. Any conversion specification text is accepted (a format that
 // ends without a letter, a letter the engine does not know, widths and
 // precisions of any size) without reading or writing out of bounds:
 // - a text that ends before its conversion letter writes nothing;
@@ -59,17 +59,17 @@ struct Arg {
 //   real to an integer by truncation (low 32 bits; 0 for NaN and beyond
 //   2^63), an integer to a real, a number to text for "s" (reals as
 //   "%.6g"); a string given to a numeric conversion counts as 0.
-uint64_t formatone(Out& out, const char* spec, const Arg& arg);
+uint64_t formatone(Out& out, const char* text, const Arg& arg);
 
 // Formats a whole format text with one argument, the way CONVFMT and OFMT
-// are applied to a real: text between specifications is copied, "%%"
-// writes "%", every specification is formatted with the argument (integer
-// conversions with 32 bits), and a specification cut off by the end of the
+// are applied to a real: text between conversion specifications is copied, "%%"
+// writes "%", every conversion specification is formatted with the argument (integer
+// conversions with 32 bits), and a conversion specification cut off by the end of the
 // text is written as it is.
 uint64_t formatvalue(Out& out, const char* format, const Arg& arg);
 
 // Convenience: format into a std::string (used for CONVFMT/OFMT and tests).
 // Keeps at most 65535 bytes, the most a string value holds.
-std::string formatstring(const char* spec, const Arg& arg);
+std::string formatstring(const char* text, const Arg& arg);
 
 }  // namespace vane::fmt

@@ -1,6 +1,6 @@
 // printf and sprintf at the level of the language: the walk over the
 // format that takes one argument per conversion, converts it to the kind
-// its letter needs and hands the rebuilt specification to the engine.
+// its letter needs and hands the rebuilt conversion specification to the engine.
 #include "io/formatargs.h"
 
 #include <cstring>
@@ -53,7 +53,7 @@ uint64_t formatargs(Node* args, fmt::Out& out) {
   else
     format.keep(exprstring(fmtarg), true);
 
-  std::string spec;  // specbuf: "%" up to the conversion letter
+  std::string specbuf;  // specbuf: "%" up to the conversion letter
   const char* p = format.text();
   while (*p) {
     const char* lit = p;
@@ -61,12 +61,12 @@ uint64_t formatargs(Node* args, fmt::Out& out) {
     if (p > lit) out.write(lit, static_cast<size_t>(p - lit));
     if (!*p) break;
     ++p;
-    spec.assign(1, '%');
+    specbuf.assign(1, '%');
     for (;;) {
       char c = *p;
       if (!c) {
-        // The format ends inside a specification: it is written as it is.
-        out.write(spec.data(), spec.size());
+        // The format ends inside a conversion specification: it is written as it is.
+        out.write(specbuf.data(), specbuf.size());
         break;
       }
       ++p;
@@ -77,32 +77,32 @@ uint64_t formatargs(Node* args, fmt::Out& out) {
       if (c == '*') {
         char num[16];
         size_t n = inttext(exprint(nextfmtarg(args)), num);
-        spec.append(num, n);
+        specbuf.append(num, n);
         continue;
       }
       if (c == 'l' || c == 'L') continue;
       if (c == 'c') {
-        spec += c;
-        fmt::formatone(out, spec.c_str(), fmt::Arg::character(charcode(nextfmtarg(args))));
+        specbuf += c;
+        fmt::formatone(out, specbuf.c_str(), fmt::Arg::character(charcode(nextfmtarg(args))));
         break;
       }
       if (c == 's') {
-        spec += c;
-        fmt::formatone(out, spec.c_str(), fmt::Arg::string(exprstring(nextfmtarg(args))));
+        specbuf += c;
+        fmt::formatone(out, specbuf.c_str(), fmt::Arg::string(exprstring(nextfmtarg(args))));
         break;
       }
       if (std::strchr("dioxXuDOU", c)) {
-        spec += 'l';
-        spec += c;
-        fmt::formatone(out, spec.c_str(), fmt::Arg::integer(exprint(nextfmtarg(args))));
+        specbuf += 'l';
+        specbuf += c;
+        fmt::formatone(out, specbuf.c_str(), fmt::Arg::integer(exprint(nextfmtarg(args))));
         break;
       }
       if (std::strchr("efgEFG", c)) {
-        spec += c;
-        fmt::formatone(out, spec.c_str(), fmt::Arg::real(exprreal(nextfmtarg(args))));
+        specbuf += c;
+        fmt::formatone(out, specbuf.c_str(), fmt::Arg::real(exprreal(nextfmtarg(args))));
         break;
       }
-      spec += c;
+      specbuf += c;
     }
   }
   return out.count() - first;

@@ -1,4 +1,4 @@
-// Character classes and case partners for code page 437 (Part 6.1).
+// Character classes and case partners for code page 437.
 #include "regex/chartab.h"
 
 #include <array>
@@ -11,7 +11,7 @@ struct Range {
   uint8_t bit;
 };
 
-// The class table of Part 6.1, row by row.
+// The class table, row by row.
 constexpr Range kClassRanges[] = {
     // CT_LOWER: 61-7A, 81-8D, 91, 93-98, A0-A4, A6-A7
     {0x61, 0x7A, CT_LOWER}, {0x81, 0x8D, CT_LOWER}, {0x91, 0x91, CT_LOWER},

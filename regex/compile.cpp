@@ -1,7 +1,7 @@
-// The regular-expression compiler (Part 6.1): pattern text and option bits
+// The regular-expression compiler: pattern text and option bits
 // to a chain of RegexStates in StateBlocks of five.
 //
-// Implementation notes (the spec leaves these to the implementer):
+// Implementation notes (choices the rules leave open):
 // - The abandon-at-once error exit is a C++ exception (CompileError) thrown
 //   from any depth and caught in rxcompile, which fills the last block with
 //   Stop states and releases every block. Every allocation is attached to a
@@ -9,7 +9,7 @@
 //   escapes the release.
 // - All reads of the pattern go through peek(), bounded by the pattern's
 //   length, so malformed patterns never read past the terminating NUL.
-// - Resource limits that the spec does not fix: groups nest at most
+// - Resource limits that the rules do not fix: groups nest at most
 //   kMaxDepth deep and at most 65534 groups exist (the 16-bit `groups`
 //   field); beyond either the result is 11 (out of memory). Interval bounds
 //   above kMaxRepeat are refused with 15 (contents of { } invalid).
@@ -35,7 +35,7 @@ struct CompileError {
 
 [[noreturn]] void fail(int code) { throw CompileError{code}; }
 
-// The one static compile workspace (Part 6.1, State and lifecycle). Reset by
+// The one static compile workspace. Reset by
 // every rxcompile.
 struct Workspace {
   const unsigned char* pat = nullptr;  // the pattern
@@ -655,7 +655,7 @@ void lookahead() {
   }
 }
 
-// Start-character filter for a plain Search state (an extension: the spec's
+// Start-character filter for a plain Search state (an extension: the rules'
 // lookahead pass only knows a single first character). The set holds every
 // byte that a match can consume first. It is computed only when it is exact
 // enough to be safe: every path from the program's start that succeeds must

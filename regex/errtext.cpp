@@ -1,4 +1,4 @@
-// Texts of the regex status codes (Part 6.1, Failure handling).
+// Texts of the regex status codes.
 #include <cstring>
 
 #include "regex/regex.h"

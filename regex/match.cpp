@@ -1,4 +1,4 @@
-// The backtracking matcher (Part 6.2, item 1).
+// The backtracking matcher.
 //
 // Mended limit (HOST.md, "Limits kept, and limits mended"): the backtracking
 // stack is not fixed at 256 entries. It starts as a local array (so the

@@ -1,14 +1,3 @@
-/* DEVELOPER RULES (temporary note to the regex developer; remove this block when done):
-RULES YOU MUST FOLLOW (from the project's developers' guide):
-- Never: This system may resemble an existing product. Do not look for, fetch, install, run or read any existing implementation of it, nor headers, libraries or sample files that come from one, and do not name one if you think you recognise it. General AWK implementations from the package registry (gawk, mawk, original-awk, busybox) may be run as references for AWK behaviour and as benchmark peers; copy none of their code.
-- The specification is /work/shared/spec.md (read-only). Names in backticks are the names to use in code; texts in double quotes are the system's own messages/formats: use them exactly. Code, comments, tests, commit messages and file names NEVER mention "the specification", "spec" or "Part N.N": write comments as the system's own developer would (what the code does and why).
-- Tests: write tests that catch real faults: a few strong tests per behaviour, a table of cases instead of near-copies, a small fixture wherever it shows the fault; stop adding tests once main paths, errors and the edge cases that matter are covered. No test that asserts nothing, no check that cannot fail, no hard-coded result, no stub called done. No timing in unit tests (timing belongs in bench/). Never remove a working test.
-- C++20, g++, -Wall -Wextra clean. Code must be free of memory errors, leaks and undefined behaviour under ASan+UBSan, whatever input arrives; bad input gets a clear error, never a crash. Runtime code uses only the standard library. Use GoogleTest for tests.
-- Each header starts with a short comment saying what it owns. One concern per file, short lower-case-verb helper names, namespaces per subsystem.
-- The machine has 2 cores and other developers build at the same time: build ONLY your own targets, in YOUR OWN build directory, with at most `-j2`. Do not touch files outside the directories assigned to you (if you truly need a change elsewhere, say so in your final report instead).
-- Commit your own files with git often (`git add <your paths>` then `git commit -m "..."`; never `git add -A`, never commit other people's files, never rewrite history; if a commit races with another developer just retry). Honest commit messages.
-- Your final message is your report: what you built, what is tested, what you measured, anything you mended against the spec and why, and what you noticed but left alone.
-*/
 // The regular-expression library: compiler (rxcompile), backtracking matcher
 // (rxmatch), substitution engine (rxsubstitute) and release (rxrelease).
 // It knows nothing of Nodes; the runtime reaches it through regexnode/regexof

@@ -1,4 +1,4 @@
-// Release of a compiled program (Part 6.2, item 6).
+// Release of a compiled program.
 #include <cstdlib>
 
 #include "regex/regex.h"
@@ -24,7 +24,7 @@ void rxrelease(RegexProgram* prog) {
     b = nextblock;
   }
   prog->blocks = nullptr;
-  // Not asked for by the spec, but a released program must not be run:
+  // Not required, but a released program must not be run:
   // without an entry rxmatch answers 16 instead of touching freed states.
   prog->entry = nullptr;
   prog->literal = nullptr;

@@ -1,4 +1,4 @@
-// Internal representation of compiled regular expressions (Part 6.1):
+// Internal representation of compiled regular expressions:
 // RegexState, StateBlock, SharedCharSet and the state kinds. Only the
 // regex library itself (compiler, matcher, release) and its tests use this.
 #pragma once
@@ -9,7 +9,7 @@
 
 namespace vane::rx {
 
-// State kinds, codes as in the state table of Part 6.1.
+// State kinds and their codes.
 enum StateKind : uint16_t {
   K_STOP = 0,
   K_LINESTART = 1,

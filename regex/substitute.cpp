@@ -1,4 +1,4 @@
-// The substitution engine behind sub and gsub (Part 6.2, item 5).
+// The substitution engine behind sub and gsub.
 #include <cstdlib>
 #include <cstring>
 
@@ -129,8 +129,8 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
     if (*p == '\0') break;
     if (ms == me) {
       // An empty match: copy one character and move on. Reaching the end
-      // this way ends the loop too, so /x*/ in abc gives -a-b-c (Part 6.2,
-      // Edge cases) and not -a-b-c-.
+      // this way ends the loop too, so /x*/ in abc gives -a-b-c and not
+      // -a-b-c-.
       if (!(ok = buf.put(*p))) break;
       ++p;
       if (*p == '\0') break;

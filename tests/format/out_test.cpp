@@ -1,5 +1,5 @@
 // Out destinations (stream, bounded buffer) and the engine's behaviour on
-// any specification text whatever.
+// any conversion specification text whatever.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -153,11 +153,11 @@ TEST(Hostile, NullTextsWriteNothingHarmful) {
   EXPECT_EQ(buf, std::string(1, '\0'));
 }
 
-// Random specification texts from the characters that matter, with every
+// Random conversion specification texts from the characters that matter, with every
 // kind of argument: the returned count must be what was produced, and the
 // buffer must hold exactly the kept part of it. The sanitizers watch for
 // anything read or written out of bounds.
-TEST(Hostile, RandomSpecificationsKeepCountAndBufferInStep) {
+TEST(Hostile, RandomConversionTextsKeepCountAndBufferInStep) {
   static const char alphabet[] = "-+ #0123456789.*hlLdiouxXcsefgEGnpDF%q";
   const Arg args[] = {
       Arg::integer(0),          Arg::integer(-2147483647 - 1),

@@ -3,7 +3,7 @@
 // RX_NEWLINE, 0x40 RX_WHOLE), byte 1 = match options (bit 0 RX_NOTBOL, bit 1
 // RX_NOTEOL), then the pattern, a NUL byte, and the subject.
 // Subjects are cut to kMaxSubject bytes and patterns to kMaxPattern: the
-// matcher backtracks (Part 6.2) and nested loops take exponential time by
+// matcher backtracks and nested loops take exponential time by
 // design, which is not what this target hunts for.
 // Checks: statuses are known codes; register 0 and every set group lie in
 // the subject, start before end; rxsubstitute hands back a text that equals

@@ -1,5 +1,5 @@
-// The code page 437 tables of Part 6.1, checked byte by byte against the
-// ranges of the specification's table.
+// The code page 437 tables, checked byte by byte against the ranges of
+// the class table.
 #include "regex/chartab.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +13,22 @@ namespace {
 using namespace vane;
 
 // Parses "61-7A, 81-8D, 91" into a membership table.
-std::array<bool, 256> ranges(const std::string& spec) {
+std::array<bool, 256> ranges(const std::string& rangetext) {
   std::array<bool, 256> in{};
   size_t i = 0;
-  while (i < spec.size()) {
+  while (i < rangetext.size()) {
     unsigned lo = 0, hi = 0;
     int used = 0;
-    if (std::sscanf(spec.c_str() + i, "%x-%x%n", &lo, &hi, &used) == 2) {
-    } else if (std::sscanf(spec.c_str() + i, "%x%n", &lo, &used) == 1) {
+    if (std::sscanf(rangetext.c_str() + i, "%x-%x%n", &lo, &hi, &used) == 2) {
+    } else if (std::sscanf(rangetext.c_str() + i, "%x%n", &lo, &used) == 1) {
       hi = lo;
     } else {
-      ADD_FAILURE() << "bad range text " << spec;
+      ADD_FAILURE() << "bad range text " << rangetext;
       break;
     }
     for (unsigned c = lo; c <= hi; ++c) in[c] = true;
     i += used;
-    while (i < spec.size() && (spec[i] == ',' || spec[i] == ' ')) ++i;
+    while (i < rangetext.size() && (rangetext[i] == ',' || rangetext[i] == ' ')) ++i;
   }
   return in;
 }

@@ -1,4 +1,4 @@
-// Part 6.1: the compiler. Error codes for malformed patterns, the shapes of
+// The compiler. Error codes for malformed patterns, the shapes of
 // the compiled programs (StateBlocks, String merging, SharedCharSets, the
 // required literal, the lookahead pass) and rxerrtext.
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ const ErrorCase kErrorCases[] = {
     {"a{,2}", E, RX_BADBR},
     {"a{x}", E, RX_BADBR},
     {"(a)\\1{2}", E, RX_BADBR},
-    {"a{32768}", E, RX_BADBR},  // our bound on interval counts (not in the spec)
+    {"a{32768}", E, RX_BADBR},  // our bound on interval counts (our own limit)
     {"a{1,99999999999999999999}", E, RX_BADBR},
     {"x{2", E, RX_EBRACE},
     {"x{2,3", E, RX_EBRACE},

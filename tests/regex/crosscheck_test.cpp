@@ -11,13 +11,12 @@
 // them:
 //  1. Documented difference, filtered out: a "*", "+" or "{" whose operand
 //     can match the empty string (/(a*)*/, /(a|)+/, /()*/) is error 12 here
-//     (Part 6.1, item 1) while ECMAScript accepts it. Such patterns are
+//     while ECMAScript accepts it. Such patterns are
 //     skipped (our compile fails with 12; counted, and checked to be 12).
 //  2. Documented difference, not compared: ECMAScript resets the captures
 //     inside a quantified group at every iteration, so /((a)|b)*/ on "ab"
 //     leaves group 2 undefined; here a register keeps the latest match of
-//     its group (Part 6.2, item 2: register n holds "the latest match of
-//     group n"), giving group 2 = "a". Group spans are therefore compared
+//     its group, giving group 2 = "a". Group spans are therefore compared
 //     only for patterns without a group under "*" or "+".
 //  3. Documented difference, never generated: a quantifier on "^" or "$"
 //     (/^?/ compiles here, and /^*/ is 12) is a syntax error in ECMAScript.

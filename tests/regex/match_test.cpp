@@ -1,4 +1,4 @@
-// Part 6.2: the matcher. A table of (pattern, options, subject, match
+// The matcher. A table of (pattern, options, subject, match
 // options) with the expected status and register spans, then the cases that
 // need long subjects (the mended backtracking stack) and the prefilter.
 #include <gtest/gtest.h>

@@ -203,7 +203,7 @@ Outcome run(RegexProgram& p, const std::string& s, uint16_t mopts) {
 // The speed-ups change no result: the lookahead pass (AnyCharUntil,
 // SearchFor), the start-character filter of Search and the required-literal
 // prefilter are each undone on the compiled program and the outcome
-// compared. The prefilter alone may turn a 16 into a 1 (Part 6.2: a
+// compared. The prefilter alone may turn a 16 into a 1 (a
 // rejection by the prefilter is a plain no match).
 TEST(Robustness, SpeedupsChangeNoResult) {
   Rng rng(4242);

@@ -1,4 +1,4 @@
-// Part 6.2, item 5: rxsubstitute.
+// rxsubstitute.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
