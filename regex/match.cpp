@@ -85,6 +85,25 @@ struct Stack {
 
 }  // namespace
 
+// The text of a program that is one unanchored literal and nothing else
+// (Search, GroupOpen 0, a Char or String, GroupClose 0, accept), or null.
+// Such a program matches exactly where strstr finds the text first, which
+// is one pass over the subject instead of a scan, a prefilter and a run.
+static const char* pureliteral(const RegexProgram* prog) {
+  const RegexState* st = prog->entry;
+  if (!st || (st->kind != K_SEARCH && st->kind != K_SEARCHFOR)) return nullptr;
+  if (st->kind == K_SEARCH && st->op.set) return nullptr;
+  st = st->next;
+  if (!st || st->kind != K_GROUPOPEN || st->op.n != 0) return nullptr;
+  const RegexState* lit = st->next;
+  if (!lit || (lit->kind != K_STRING && lit->kind != K_CHAR)) return nullptr;
+  st = lit->next;
+  if (!st || st->kind != K_GROUPCLOSE || st->op.n != 0) return nullptr;
+  st = st->next;
+  if (!st || st->kind != K_STOP || st->op.n != 1) return nullptr;
+  return lit->kind == K_STRING ? lit->op.text : reinterpret_cast<const char*>(lit->op.ch);
+}
+
 int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* regs,
             uint16_t options) {
   if (prog == nullptr) return RX_INTERNAL;
@@ -100,6 +119,18 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
   const unsigned nr = nregs > 0 ? static_cast<unsigned>(nregs) : 0u;
   const bool notbol = (options & RX_NOTBOL) != 0;
   const bool noteol = (options & RX_NOTEOL) != 0;
+
+  if (const char* lit = pureliteral(prog); lit && *lit) {
+    const char* at = std::strstr(subject, lit);
+    if (!at) {
+      prog->status = RX_NOMATCH;
+      return RX_NOMATCH;
+    }
+    for (unsigned i = 0; i < nr; ++i) regs[i] = RegexRegister{};
+    if (nr > 0) regs[0] = RegexRegister{at, at + std::strlen(lit)};
+    prog->status = RX_OK;
+    return RX_OK;
+  }
 
   if (!notbol && (prog->options & RX_LITERAL) && prog->literal != nullptr &&
       !prefilterPasses(subject, prog->literal)) {
