@@ -132,7 +132,10 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
     return RX_OK;
   }
 
-  if (!notbol && (prog->options & RX_LITERAL) && prog->literal != nullptr &&
+  // The prefilter pays off only for programs tried at many positions: an
+  // anchored one fails at its first state when the subject does not fit.
+  const bool anchored = prog->entry->kind != K_SEARCH && prog->entry->kind != K_SEARCHFOR;
+  if (!notbol && !anchored && (prog->options & RX_LITERAL) && prog->literal != nullptr &&
       !prefilterPasses(subject, prog->literal)) {
     prog->status = RX_NOMATCH;
     return RX_NOMATCH;
@@ -140,7 +143,13 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
   for (unsigned i = 0; i < nr; ++i) regs[i] = RegexRegister{};
 
   const unsigned char* const s = reinterpret_cast<const unsigned char*>(subject);
-  const unsigned char* const end = s + std::strlen(subject);
+  // The subject's end, found on first need: anchored programs that fail
+  // early never scan the whole subject.
+  const unsigned char* endp = nullptr;
+  auto end_ = [&]() {
+    if (!endp) endp = s + std::strlen(subject);
+    return endp;
+  };
   Stack stack;
   Entry* top = stack.top;
   // Pushes an entry; on allocation failure the match ends with status 16.
@@ -210,8 +219,8 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         if (*p == 0) break;
         const unsigned char ch = st->op.ch[0];
         const unsigned char* q =
-            ch == 0 ? end
-                    : static_cast<const unsigned char*>(std::memchr(p + 1, ch, end - (p + 1)));
+            ch == 0 ? end_()
+                    : static_cast<const unsigned char*>(std::memchr(p + 1, ch, end_() - (p + 1)));
         if (q == nullptr) break;
         p = q;
         st = st->next;
@@ -249,8 +258,8 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         }
         break;
       case K_STRING:
-        if (static_cast<size_t>(end - p) >= st->len && *p == static_cast<unsigned char>(st->op.text[0]) &&
-            std::memcmp(p, st->op.text, st->len) == 0) {
+        if (*p == static_cast<unsigned char>(st->op.text[0]) &&
+            static_cast<size_t>(end_() - p) >= st->len && std::memcmp(p, st->op.text, st->len) == 0) {
           p += st->len;
           st = st->next;
           continue;
@@ -309,7 +318,7 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
           goto done;
         }
         const size_t len = static_cast<size_t>(regs[n].endpos - regs[n].startpos);
-        if (static_cast<size_t>(end - p) >= len && std::memcmp(p, regs[n].startpos, len) == 0) {
+        if (static_cast<size_t>(end_() - p) >= len && std::memcmp(p, regs[n].startpos, len) == 0) {
           p += len;
           st = st->next;
           continue;
@@ -330,9 +339,9 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
       case K_SEARCHFOR: {
         const unsigned char ch = st->op.ch[0];
         const unsigned char* q =
-            ch == 0 ? end : static_cast<const unsigned char*>(std::memchr(p, ch, end - p));
+            ch == 0 ? end_() : static_cast<const unsigned char*>(std::memchr(p, ch, end_() - p));
         if (q == nullptr) break;
-        if (q != end) RX_PUSH(st, q + 1);
+        if (q != end_()) RX_PUSH(st, q + 1);
         p = q;
         st = st->next;
         continue;
