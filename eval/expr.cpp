@@ -239,7 +239,8 @@ __attribute__((noinline)) Node* matchop(Node* n) {
   ++holdcount;
   rx::RegexProgram* prog = regexof(n->right);
   --holdcount;
-  bool matched = rx::rxmatch(prog, subject.p, 0, nullptr, 0) == 0;
+  rx::RegexRegister whole[1];
+  bool matched = rx::rxmatch(prog, subject.p, 1, whole, 0) == 0;
   if (n->type == NOMATCH) matched = !matched;
   return matched ? truenode : falsenode;
 }
@@ -327,8 +328,10 @@ Node* exprreducenode(Node* n) {
       return evalgetline(n);
     case CALLBUILTIN:  // L(R)
       return callbuiltin(n);
-    case REGEX:  // /re/ alone matches $0
-      return rx::rxmatch(n->value.pattern, recbuf, 0, nullptr, 0) == 0 ? truenode : falsenode;
+    case REGEX: {  // /re/ alone matches $0
+      rx::RegexRegister whole[1];
+      return rx::rxmatch(n->value.pattern, recbuf, 1, whole, 0) == 0 ? truenode : falsenode;
+    }
     case MATCH:  // L ~ R
     case NOMATCH:
       return matchop(n);

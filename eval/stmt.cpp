@@ -10,6 +10,7 @@
 #include "io/stream.h"
 #include "model/convert.h"
 #include "model/symtab.h"
+#include "regex/regex.h"
 #include "runtime/diag.h"
 #include "runtime/start.h"
 
@@ -204,6 +205,10 @@ void pact(Node* rules) {
       run = false;
     } else if (p->type == LIST) {
       run = inrange(p);
+    } else if (p->type == REGEX) {
+      // The common pattern: a literal regular expression against $0.
+      rx::RegexRegister whole[1];
+      run = rx::rxmatch(p->value.pattern, recbuf, 1, whole, 0) == 0;
     } else {
       run = exprint(p) != 0;
     }
