@@ -2,7 +2,6 @@
 // value, arrays by reference, missing ones as locals), running the body and
 // unbinding, with local arrays cleared on return.
 #include <cstring>
-#include <vector>
 
 #include "eval/eval.h"
 #include "model/convert.h"
@@ -68,24 +67,25 @@ Node* callfunc(Node* call) {
   if (body && body->type != FUNCBODY) internalerror("callfunc");
   Node* formals = body ? body->left : nullptr;
 
-  // Bind: every argument is evaluated under the caller's bindings.
-  Node* small[8];
-  std::vector<Node*> more;
-  size_t n = 0;
+  // Bind: every argument is evaluated under the caller's bindings. The new
+  // bindings wait in a chain through their links until all are made.
+  Node* fresh = nullptr;
+  Node** tail = &fresh;
   Node* args = call->right;
   for (Node* list = formals; list;) {
     Node* p = listnext(list);
     if (!p || p->type != PARAM) internalerror("callfunc");
     Node* a = args ? listnext(args) : nullptr;
     Node* b = bind(p, a);
-    if (n < 8) small[n] = b; else more.push_back(b);
-    ++n;
+    b->link = nullptr;
+    *tail = b;
+    tail = &b->link;
   }
   // Push.
-  size_t i = 0;
-  for (Node* list = formals; list; ++i) {
+  for (Node* list = formals; list;) {
     Node* p = listnext(list);
-    Node* b = i < 8 ? small[i] : more[i - 8];
+    Node* b = fresh;
+    fresh = b->link;
     b->link = p->link;
     p->link = b;
   }

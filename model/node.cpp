@@ -305,7 +305,7 @@ TempFloor tempfloorraise() {
   return previous;
 }
 
-void tempfloorrestore(const TempFloor& previous) {
+void tempfloorrestore(TempFloor previous) {
   floorpool = previous.pool;
   floorlist = previous.list;
   floorarena = previous.arenaused;

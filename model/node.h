@@ -121,7 +121,7 @@ struct TempFloor {
   int hold;
 };
 TempFloor tempfloorraise();
-void tempfloorrestore(const TempFloor& previous);
+void tempfloorrestore(TempFloor previous);
 
 // The decimal-point character; 0 until start-up reads it.
 extern char decimalpoint;
