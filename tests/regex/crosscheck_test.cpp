@@ -38,20 +38,6 @@ namespace {
 
 using namespace rxtest;
 
-// A small deterministic generator (xorshift), independent of the standard
-// library's distributions.
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  uint32_t next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<uint32_t>(s >> 16);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
-};
-
 struct Gen {
   Rng& rng;
   bool loopedGroup = false;
@@ -136,7 +122,7 @@ std::vector<std::string> subjects(Rng& rng) {
 }
 
 TEST(CrossCheck, AgainstStdRegexEcmascript) {
-  Rng rng(20240611);
+  Rng rng(20240611, 1);
   const std::vector<std::string> subs = subjects(rng);
   int compared = 0, skipped12 = 0, matches = 0, groupChecks = 0;
   const int kPatterns = 1500;

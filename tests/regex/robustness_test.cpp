@@ -17,18 +17,6 @@ namespace {
 
 using namespace rxtest;
 
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 7) {}
-  uint32_t next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<uint32_t>(s >> 16);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
-};
-
 const char kPatternBytes[] = "ab()[]{}|*+?.^$\\-:=,019<>_ \n";
 
 std::string randomPattern(Rng& rng) {
@@ -59,7 +47,7 @@ std::string randomSubject(Rng& rng) {
 }
 
 TEST(Robustness, RandomPatternsCompileOrFailCleanly) {
-  Rng rng(77);
+  Rng rng(77, 7);
   const uint16_t optionSets[] = {RX_EXTENDED,
                                  0,
                                  RX_EXTENDED | RX_ICASE,
@@ -206,7 +194,7 @@ Outcome run(RegexProgram& p, const std::string& s, uint16_t mopts) {
 // compared. The prefilter alone may turn a 16 into a 1 (a
 // rejection by the prefilter is a plain no match).
 TEST(Robustness, SpeedupsChangeNoResult) {
-  Rng rng(4242);
+  Rng rng(4242, 7);
   int compiled = 0, withSpeedup = 0;
   for (int i = 0; i < 6000; ++i) {
     std::string pat = structuredPattern(rng, 2);

@@ -62,4 +62,18 @@ inline std::string show(const std::string& s) {
   return out;
 }
 
+// A small deterministic generator (xorshift), independent of the standard
+// library's distributions. `offset` keeps each test's sequence of its own.
+struct Rng {
+  uint64_t s;
+  Rng(uint64_t seed, uint64_t offset) : s(seed * 0x9E3779B97F4A7C15ull + offset) {}
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<uint32_t>(s >> 16);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+};
+
 }  // namespace rxtest
