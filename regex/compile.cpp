@@ -733,6 +733,20 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
   return members < 200;  // a filter that lets nearly everything through costs more than it saves
 }
 
+// Numbers the Branch states 1..n in their len field and records n in the
+// program, for the matcher's memo of failed retries. A program with a
+// back-reference, or with more Branch states than the field counts, gets 0.
+void numberBranches(RegexProgram* prog) {
+  unsigned n = 0;
+  bool backref = false;
+  for (StateBlock* b = prog->blocks; b != nullptr; b = b->link)
+    for (RegexState& s : b->states) {
+      if (s.kind == K_BACKREF) backref = true;
+      if (s.kind == K_BRANCH && n < 0xFFFF) s.len = static_cast<uint16_t>(++n);
+    }
+  prog->branches = backref || n >= 0xFFFF ? 0 : static_cast<uint16_t>(n);
+}
+
 }  // namespace
 
 SharedCharSet* rxcharsets() { return g_charsets; }
@@ -744,6 +758,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->blocks = nullptr;
   prog->entry = nullptr;
   prog->groups = 1;
+  prog->branches = 0;
   if (pattern == nullptr) {
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;
@@ -797,6 +812,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
       prog->options |= RX_LITERAL;
     }
     fillStops();
+    numberBranches(prog);
     prog->entry = first;
     prog->status = RX_OK;
     ws.prog = nullptr;

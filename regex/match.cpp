@@ -25,6 +25,12 @@ struct Entry {
 
 constexpr size_t kLocalEntries = 256;
 
+// Branch visits after which the matcher starts remembering failed retries.
+// Ordinary matches stay below it and allocate nothing.
+constexpr unsigned long kMemoAfter = 4096;
+// Largest memo, in bits (32 MB); beyond it the matcher goes on without one.
+constexpr size_t kMemoMaxBits = size_t{1} << 28;
+
 // The matcher's bottom state: Stop with operand 0 (fail).
 const RegexState kBottom{};
 
@@ -152,6 +158,16 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
   };
   Stack stack;
   Entry* top = stack.top;
+  // Memo of (Branch state, position) pairs already tried. The compiler
+  // rejects loops whose body can match empty, so a pair is met again only
+  // after everything reachable from it has failed; without back-references
+  // that outcome does not depend on the registers, and trying the pair
+  // again can only fail again. It bounds the work by the number of Branch
+  // states times the subject's length, where nested or adjacent loops
+  // would otherwise take exponential or high polynomial time.
+  unsigned long branchvisits = 0;
+  uint8_t* memo = nullptr;
+  size_t memowidth = 0;  // positions per Branch state: subject length + 1
   // Pushes an entry; on allocation failure the match ends with status 16.
 #define RX_PUSH(x, y)                   \
   do {                                  \
@@ -266,6 +282,16 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         }
         break;
       case K_BRANCH:
+        if (memo != nullptr) {
+          const size_t bit = (st->len - 1u) * memowidth + static_cast<size_t>(p - s);
+          const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
+          if (memo[bit >> 3] & mask) break;
+          memo[bit >> 3] |= mask;
+        } else if (++branchvisits == kMemoAfter && prog->branches != 0) {
+          memowidth = static_cast<size_t>(end_() - s) + 1;
+          if (memowidth <= kMemoMaxBits / prog->branches)
+            memo = static_cast<uint8_t*>(std::calloc((prog->branches * memowidth + 7) / 8, 1));
+        }
         RX_PUSH(st->next, p);
         st = st->op.target;
         continue;
@@ -360,6 +386,7 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
 nomemory:
   status = RX_INTERNAL;
 done:
+  std::free(memo);
   prog->status = static_cast<uint16_t>(status);
   return status;
 }

@@ -48,6 +48,10 @@ struct RegexProgram {
   StateBlock* blocks = nullptr;
   RegexState* entry = nullptr;
   const char* literal = nullptr;
+  // Number of Branch states, numbered 1..branches in their len field so that
+  // the matcher can remember failed retries; 0 when the program has
+  // back-references (a retry's outcome then depends on the registers).
+  uint16_t branches = 0;
 };
 
 struct RegexRegister {

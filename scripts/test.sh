@@ -21,9 +21,9 @@ if command -v clang++ >/dev/null && CXX=clang++ cmake -S . -B build-fuzz -DCMAKE
      -DVANE_FUZZ=ON -DVANE_TESTS=OFF >/dev/null &&
    cmake --build build-fuzz -j"$jobs" --target regex_compile_fuzz regex_match_fuzz compiler_fuzz; then
   for target in regex_compile_fuzz regex_match_fuzz; do
-    build-fuzz/bin/$target -max_total_time=10 -dict=tests/fuzz/regex.dict
+    build-fuzz/bin/$target -max_total_time=10 -timeout=30 -dict=tests/fuzz/regex.dict
   done
-  build-fuzz/bin/compiler_fuzz -max_total_time=10
+  build-fuzz/bin/compiler_fuzz -max_total_time=10 -timeout=30
   echo "fuzz targets ran without findings"
 else
   echo "fuzz targets skipped: clang with -fsanitize=fuzzer is not available"

@@ -2,9 +2,11 @@
 // Input: byte 0 = compile options (low byte: RX_EXTENDED, RX_NOSUB, RX_ICASE,
 // RX_NEWLINE, 0x40 RX_WHOLE), byte 1 = match options (bit 0 RX_NOTBOL, bit 1
 // RX_NOTEOL), then the pattern, a NUL byte, and the subject.
-// Subjects are cut to kMaxSubject bytes and patterns to kMaxPattern: the
-// matcher backtracks and nested loops take exponential time by
-// design, which is not what this target hunts for.
+// Subjects are cut to kMaxSubject bytes and patterns to kMaxPattern. The
+// matcher remembers failed retries, which keeps loops polynomial, but not
+// in programs with back-references (a retry's outcome then depends on the
+// registers): those are searched in full, which can take exponential time,
+// so they run only with short patterns and subjects.
 // Checks: statuses are known codes; register 0 and every set group lie in
 // the subject, start before end; rxsubstitute hands back a text that equals
 // the subject when nothing was replaced.
@@ -15,12 +17,22 @@
 #include <string>
 
 #include "regex/regex.h"
+#include "regex/states.h"
 
 using namespace vane::rx;
 
 namespace {
 constexpr size_t kMaxPattern = 96;
 constexpr size_t kMaxSubject = 48;
+constexpr size_t kMaxBackrefPattern = 24;
+constexpr size_t kMaxBackrefSubject = 12;
+
+bool hasBackref(const RegexProgram& p) {
+  for (const StateBlock* b = p.blocks; b != nullptr; b = b->link)
+    for (const RegexState& s : b->states)
+      if (s.kind == K_BACKREF) return true;
+  return false;
+}
 
 void checkRegister(const RegexRegister& r, const char* s, size_t len) {
   if (r.startpos == nullptr && r.endpos == nullptr) return;
@@ -49,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RegexProgram p;
   if (rxcompile(&p, pattern.c_str(), copts) != RX_OK) return 0;
+  if (hasBackref(p)) {
+    if (pattern.size() > kMaxBackrefPattern) {
+      rxrelease(&p);
+      return 0;
+    }
+    if (subject.size() > kMaxBackrefSubject) subject.resize(kMaxBackrefSubject);
+  }
   RegexRegister regs[10];
   int st = rxmatch(&p, subject.c_str(), 10, regs, mopts);
   if (st != RX_OK && st != RX_NOMATCH && st != RX_INTERNAL) std::abort();

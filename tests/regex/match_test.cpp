@@ -304,6 +304,64 @@ TEST(Match, MendedStackLongLoops) {
   EXPECT_EQ(spanOf(regs[0], t.c_str()), Span(0, 101));
 }
 
+// Nested and adjacent loops that fail would take exponential (or high
+// polynomial) time if every way of sharing the subject between the loops
+// were tried; the matcher remembers the Branch retries it has already seen
+// fail. The results must be those of the plain search: same spans, same
+// groups, first alternative first.
+TEST(Match, LoopsThatFailDoNotExplode) {
+  struct Case {
+    std::string pattern;
+    uint16_t copts;
+    std::string subject;
+    int status;
+    std::vector<Span> regs;
+  };
+  const std::string stars(47, '*');
+  const std::string as(60, 'a');
+  const std::string xs(40, 'x');
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += ".*a";
+  const std::vector<Case> table = {
+      // Ten adjacent loops over '*' and a K that never comes (basic syntax,
+      // either case): found by the compile-then-match fuzz target.
+      {std::string(20, '*') + "K", RX_ICASE, "?" + stars, RX_NOMATCH, {}},
+      {std::string(20, '*') + "K", RX_ICASE, "?" + stars + "k", RX_OK, {{1, 49}}},
+      {"(a|aa)*b", E, as, RX_NOMATCH, {}},
+      {"(a|aa)*b", E, as + "b", RX_OK, {{0, 61}, {59, 60}}},
+      {"(x+x+)+y", E, xs, RX_NOMATCH, {}},
+      {"(x+x+)+y", E, xs + "y", RX_OK, {{0, 41}, {0, 40}}},
+      {"(x+x+)+y", E, "y" + xs + "y", RX_OK, {{1, 42}, {1, 41}}},
+      {"^(([a-z])+.)+[A-Z]([a-z])+$", E, std::string(40, 'b') + "!", RX_NOMATCH, {}},
+      {twelve, E, as.substr(0, 11) + std::string(30, 'b'), RX_NOMATCH, {}},
+      {twelve, E, as.substr(0, 12) + std::string(30, 'b'), RX_OK, {{0, 12}}},
+  };
+  for (const Case& c : table) {
+    Prog p(c.pattern, c.copts);
+    ASSERT_EQ(p.rc, RX_OK) << c.pattern;
+    RegexRegister regs[10];
+    int st = rxmatch(&p.p, c.subject.c_str(), 10, regs, 0);
+    ASSERT_EQ(st, c.status) << c.pattern << " on " << c.subject;
+    for (size_t i = 0; i < c.regs.size(); ++i)
+      EXPECT_EQ(spanOf(regs[i], c.subject.c_str()), c.regs[i]) << c.pattern << " register " << i;
+  }
+}
+
+// Back-references make a retry's outcome depend on the registers, so such
+// programs are searched in full; the answers stay those of the definition.
+TEST(Match, BackReferencesAreSearchedInFull) {
+  Prog p("^(a*)(a*)\\2\\1b$");
+  ASSERT_EQ(p.rc, RX_OK);
+  EXPECT_EQ(p.p.branches, 0);
+  const std::string ok = std::string(14, 'a') + "b";
+  RegexRegister regs[3];
+  ASSERT_EQ(rxmatch(&p.p, ok.c_str(), 3, regs, 0), RX_OK);
+  EXPECT_EQ(spanOf(regs[1], ok.c_str()), Span(0, 7));
+  EXPECT_EQ(spanOf(regs[2], ok.c_str()), Span(7, 7));
+  const std::string odd = std::string(15, 'a') + "b";
+  EXPECT_EQ(rxmatch(&p.p, odd.c_str(), 3, regs, 0), RX_NOMATCH);
+}
+
 // The prefilter looks for the literal's first four characters only, and not
 // at all under RX_NOTBOL; the difference is visible where the program would
 // end with 16.
