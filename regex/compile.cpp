@@ -759,6 +759,8 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->entry = nullptr;
   prog->groups = 1;
   prog->branches = 0;
+  prog->shape = RX_SHAPE_GENERAL;
+  prog->accept[0] = '\0';
   if (pattern == nullptr) {
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;
@@ -814,6 +816,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
     fillStops();
     numberBranches(prog);
     prog->entry = first;
+    rxclassify(prog);
     prog->status = RX_OK;
     ws.prog = nullptr;
     ws.current = nullptr;

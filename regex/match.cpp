@@ -91,23 +91,79 @@ struct Stack {
 
 }  // namespace
 
-// The text of a program that is one unanchored literal and nothing else
-// (Search, GroupOpen 0, a Char or String, GroupClose 0, accept), or null.
-// Such a program matches exactly where strstr finds the text first, which
-// is one pass over the subject instead of a scan, a prefilter and a run.
-static const char* pureliteral(const RegexProgram* prog) {
+// The literal a state stands for (Char or String), or null.
+static const char* literalof(const RegexState* st) {
+  if (st->kind == K_STRING) return st->op.text;
+  if (st->kind == K_CHAR) return reinterpret_cast<const char*>(st->op.ch);
+  return nullptr;
+}
+
+// An unanchored program whose whole-match group holds one literal, or an
+// alternation of literals (Branch chain, each target a literal leading to
+// the join, ended by NoBranch), and then accepts. Such a program matches at
+// the first position where one of its literals starts, the first listed
+// winning there: one scan for candidate bytes instead of running states.
+void rxclassify(RegexProgram* prog) {
+  prog->shape = RX_SHAPE_GENERAL;
+  prog->accept[0] = '\0';
   const RegexState* st = prog->entry;
-  if (!st || (st->kind != K_SEARCH && st->kind != K_SEARCHFOR)) return nullptr;
-  if (st->kind == K_SEARCH && st->op.set) return nullptr;
+  if (!st || (st->kind != K_SEARCH && st->kind != K_SEARCHFOR)) return;
   st = st->next;
-  if (!st || st->kind != K_GROUPOPEN || st->op.n != 0) return nullptr;
-  const RegexState* lit = st->next;
-  if (!lit || (lit->kind != K_STRING && lit->kind != K_CHAR)) return nullptr;
-  st = lit->next;
-  if (!st || st->kind != K_GROUPCLOSE || st->op.n != 0) return nullptr;
+  if (!st || st->kind != K_GROUPOPEN || st->op.n != 0) return;
   st = st->next;
-  if (!st || st->kind != K_STOP || st->op.n != 1) return nullptr;
-  return lit->kind == K_STRING ? lit->op.text : reinterpret_cast<const char*>(lit->op.ch);
+  if (!st) return;
+  const RegexState* close;
+  if (literalof(st)) {
+    close = st->next;
+    prog->shape = RX_SHAPE_LITERAL;
+  } else {
+    const RegexState* join = nullptr;
+    size_t naccept = 0;
+    for (; st && st->kind == K_BRANCH; st = st->next) {
+      const RegexState* alt = st->op.target;
+      const char* lit = alt ? literalof(alt) : nullptr;
+      if (!lit || !alt->next || alt->next->kind != K_EMPTY) return;
+      if (join && alt->next != join) return;
+      join = alt->next;
+      if (!std::memchr(prog->accept, lit[0], naccept)) {
+        if (naccept + 1 >= sizeof prog->accept) return;
+        prog->accept[naccept++] = lit[0];
+        prog->accept[naccept] = '\0';
+      }
+    }
+    if (!st || st->kind != K_NOBRANCH || st->next != join || !join) return;
+    close = join->next;
+    prog->shape = RX_SHAPE_LITERALS;
+  }
+  if (!close || close->kind != K_GROUPCLOSE || close->op.n != 0 || !close->next ||
+      close->next->kind != K_STOP || close->next->op.n != 1) {
+    prog->shape = RX_SHAPE_GENERAL;
+    prog->accept[0] = '\0';
+  }
+}
+
+// Leftmost match of an alternation of literals: the first position holding
+// one of the accept bytes where an alternative fits, the first alternative
+// listed that fits there.
+static const char* matchliterals(const RegexProgram* prog, const char* subject, size_t* len) {
+  const RegexState* branches = prog->entry->next->next;
+  for (const char* p = subject;; ++p) {
+    p += std::strcspn(p, prog->accept);
+    if (*p == '\0') return nullptr;
+    for (const RegexState* b = branches; b->kind == K_BRANCH; b = b->next) {
+      const RegexState* alt = b->op.target;
+      const char* lit = literalof(alt);
+      if (lit[0] != *p) continue;
+      size_t n = alt->kind == K_STRING ? alt->len : 1;
+      // A literal holds no NUL, so the comparison stops at the subject's end.
+      size_t i = 1;
+      while (i < n && p[i] == lit[i]) ++i;
+      if (i == n) {
+        *len = n;
+        return p;
+      }
+    }
+  }
 }
 
 int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* regs,
@@ -126,14 +182,22 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
   const bool notbol = (options & RX_NOTBOL) != 0;
   const bool noteol = (options & RX_NOTEOL) != 0;
 
-  if (const char* lit = pureliteral(prog); lit && *lit) {
-    const char* at = std::strstr(subject, lit);
+  if (prog->shape != RX_SHAPE_GENERAL) {
+    const char* at;
+    size_t len;
+    if (prog->shape == RX_SHAPE_LITERAL) {
+      const RegexState* lit = prog->entry->next->next;
+      at = std::strstr(subject, literalof(lit));
+      len = lit->kind == K_STRING ? lit->len : 1;
+    } else {
+      at = matchliterals(prog, subject, &len);
+    }
     if (!at) {
       prog->status = RX_NOMATCH;
       return RX_NOMATCH;
     }
     for (unsigned i = 0; i < nr; ++i) regs[i] = RegexRegister{};
-    if (nr > 0) regs[0] = RegexRegister{at, at + std::strlen(lit)};
+    if (nr > 0) regs[0] = RegexRegister{at, at + len};
     prog->status = RX_OK;
     return RX_OK;
   }

@@ -52,7 +52,16 @@ struct RegexProgram {
   // the matcher can remember failed retries; 0 when the program has
   // back-references (a retry's outcome then depends on the registers).
   uint16_t branches = 0;
+  // Shapes the matcher answers without running the states: RX_SHAPE_LITERAL
+  // (one unanchored literal) and RX_SHAPE_LITERALS (an unanchored
+  // alternation of literals); `accept` then lists their distinct first bytes.
+  uint8_t shape = 0;
+  char accept[16] = {};
 };
+
+constexpr uint8_t RX_SHAPE_GENERAL = 0;
+constexpr uint8_t RX_SHAPE_LITERAL = 1;
+constexpr uint8_t RX_SHAPE_LITERALS = 2;
 
 struct RegexRegister {
   const char* startpos = nullptr;

@@ -28,6 +28,8 @@ void rxrelease(RegexProgram* prog) {
   // without an entry rxmatch answers 16 instead of touching freed states.
   prog->entry = nullptr;
   prog->literal = nullptr;
+  prog->shape = RX_SHAPE_GENERAL;
+  prog->branches = 0;
   prog->options = static_cast<uint16_t>(prog->options & ~RX_LITERAL);
 }
 

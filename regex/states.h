@@ -76,6 +76,10 @@ struct StateBlock {
   RegexState states[STATES_PER_BLOCK];
 };
 
+// Sets the program's shape and accept bytes (see RegexProgram) from its
+// states; rxcompile calls it last.
+void rxclassify(RegexProgram* prog);
+
 // Head of the process-wide SharedCharSet list (for tests and diagnostics).
 SharedCharSet* rxcharsets();
 

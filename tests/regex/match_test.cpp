@@ -347,6 +347,61 @@ TEST(Match, LoopsThatFailDoNotExplode) {
   }
 }
 
+// Unanchored literals and alternations of literals are answered by a scan
+// for their first bytes; the results are those of the states: leftmost
+// start, and there the first alternative listed that fits.
+TEST(Match, LiteralAlternations) {
+  struct Case {
+    const char* pattern;
+    uint8_t shape;
+    const char* subject;
+    Span whole;  // kUnset: no match
+  };
+  const std::vector<Case> table = {
+      {"Warning|Error|Overfull", RX_SHAPE_LITERALS, "LaTeX Warning: Reference", {6, 13}},
+      {"Warning|Error|Overfull", RX_SHAPE_LITERALS, "Overfull \\hbox, Error", {0, 8}},
+      {"Warning|Error|Overfull", RX_SHAPE_LITERALS, "Warnin Erro Overful", kUnset},
+      {"Warning|Error|Overfull", RX_SHAPE_LITERALS, "", kUnset},
+      {"a|ab", RX_SHAPE_LITERALS, "xab", {1, 2}},
+      {"ab|a", RX_SHAPE_LITERALS, "xab", {1, 3}},
+      {"ab|a", RX_SHAPE_LITERALS, "xa", {1, 2}},
+      {"b|ab", RX_SHAPE_LITERALS, "ab", {0, 2}},
+      {"abc|abd|b", RX_SHAPE_LITERALS, "ababd", {1, 2}},
+      {"abc|abd|ab", RX_SHAPE_LITERALS, "aababd", {1, 3}},
+      {"\\(|\\)", RX_SHAPE_LITERALS, "no parens (here)", {10, 11}},
+      {"\\(|\\)", RX_SHAPE_LITERALS, "no parens", kUnset},
+      {"\xe9t\xe9|x", RX_SHAPE_LITERALS, "caf\xe9 \xe9t\xe9", {5, 8}},
+      {"needle", RX_SHAPE_LITERAL, "haystack needle", {9, 15}},
+      {"n", RX_SHAPE_LITERAL, "haystack needle", {9, 10}},
+      // Not literal alternations: run by the states.
+      {"a|b*", RX_SHAPE_GENERAL, "xb", {0, 0}},
+      {"^a|b", RX_SHAPE_GENERAL, "cab", {2, 3}},
+      {"(a|b)", RX_SHAPE_GENERAL, "cab", {1, 2}},
+      {"a|bc|", RX_SHAPE_GENERAL, "x", {0, 0}},
+  };
+  for (const Case& c : table) {
+    Prog p(c.pattern);
+    ASSERT_EQ(p.rc, RX_OK) << c.pattern;
+    EXPECT_EQ(p.p.shape, c.shape) << c.pattern;
+    RegexRegister regs[2];
+    regs[1].startpos = c.subject;  // cleared by the match
+    int st = rxmatch(&p.p, c.subject, 2, regs, 0);
+    EXPECT_EQ(st, c.whole == kUnset ? RX_NOMATCH : RX_OK) << c.pattern << " on " << c.subject;
+    if (st == RX_OK) {
+      EXPECT_EQ(spanOf(regs[0], c.subject), c.whole) << c.pattern << " on " << c.subject;
+      if (c.shape != RX_SHAPE_GENERAL) {
+        EXPECT_EQ(spanOf(regs[1], c.subject), kUnset) << c.pattern;
+      }
+    }
+  }
+  // Either case turns the literals into other states.
+  Prog icase("warning|error", RX_EXTENDED | RX_ICASE);
+  EXPECT_EQ(icase.p.shape, RX_SHAPE_GENERAL);
+  RegexRegister r[1];
+  ASSERT_EQ(rxmatch(&icase.p, "an ERROR", 1, r, 0), RX_OK);
+  EXPECT_EQ(spanOf(r[0], "an ERROR"), Span(3, 8));
+}
+
 // Back-references make a retry's outcome depend on the registers, so such
 // programs are searched in full; the answers stay those of the definition.
 TEST(Match, BackReferencesAreSearchedInFull) {
