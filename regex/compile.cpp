@@ -469,13 +469,16 @@ Frag intervalPiece(const Frag& atom) {
   a->kind = K_EMPTY;
   a->op = StateOperand{};
   a->next = nullptr;
+  // The optional copies nest, x{0,3} as (x(x(x)?)?)?: a copy not taken
+  // ends the piece, so each count is tried once (x?x?x? would try each
+  // count in many ways before a failing continuation gives up).
   RegexState* after = a;
   for (unsigned i = m; i < n; ++i) {
     RegexState* c = copyState(proto);
     RegexState* b = newstate(K_BRANCH);
     b->op.target = c;
     c->next = after;
-    b->next = after;
+    b->next = a;
     after = b;
   }
   for (unsigned i = 0; i < m; ++i) {

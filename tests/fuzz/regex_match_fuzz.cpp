@@ -24,8 +24,8 @@ using namespace vane::rx;
 namespace {
 constexpr size_t kMaxPattern = 96;
 constexpr size_t kMaxSubject = 48;
-constexpr size_t kMaxBackrefPattern = 24;
-constexpr size_t kMaxBackrefSubject = 12;
+constexpr size_t kMaxBackrefPattern = 16;
+constexpr size_t kMaxBackrefSubject = 10;
 
 bool hasBackref(const RegexProgram& p) {
   for (const StateBlock* b = p.blocks; b != nullptr; b = b->link)

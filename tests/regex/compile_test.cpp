@@ -410,19 +410,32 @@ TEST(Compile, BracketContents) {
 }
 
 TEST(Compile, IntervalShapes) {
-  // /a{2,4}/: a, a, then twice "take a or skip it", then the Empty.
+  // /a{2,4}/: a, a, then "take a, then (take a or end) or end", the
+  // optional copies nested so that a copy not taken ends the piece.
   Prog p("^a{2,4}");
   auto chain = mainChain(p.p);
-  // GroupOpen, LineStart, Char, Char, Branch, Branch, Empty, GroupClose, Stop
-  ASSERT_EQ(chain.size(), 9u);
+  // GroupOpen, LineStart, Char, Char, Branch, Empty, GroupClose, Stop
+  ASSERT_EQ(chain.size(), 8u);
   EXPECT_EQ(chain[2]->kind, K_CHAR);
   EXPECT_EQ(chain[3]->kind, K_CHAR);
   EXPECT_EQ(chain[4]->kind, K_BRANCH);
-  EXPECT_EQ(chain[4]->op.target->kind, K_CHAR);
-  EXPECT_EQ(chain[4]->op.target->next, chain[5]);
-  EXPECT_EQ(chain[5]->kind, K_BRANCH);
-  EXPECT_EQ(chain[5]->op.target->next, chain[6]);
-  EXPECT_EQ(chain[6]->kind, K_EMPTY);
+  EXPECT_EQ(chain[5]->kind, K_EMPTY);
+  const RegexState* take = chain[4]->op.target;
+  EXPECT_EQ(take->kind, K_CHAR);
+  const RegexState* inner = take->next;
+  ASSERT_EQ(inner->kind, K_BRANCH);
+  EXPECT_EQ(inner->next, chain[5]);
+  EXPECT_EQ(inner->op.target->kind, K_CHAR);
+  EXPECT_EQ(inner->op.target->next, chain[5]);
+  for (const char* s : {"a", "aa", "aaa", "aaaa", "aaaaa"}) {
+    RegexRegister r[1];
+    int st = rxmatch(&p.p, s, 1, r, 0);
+    size_t n = std::strlen(s);
+    EXPECT_EQ(st, n >= 2 ? RX_OK : RX_NOMATCH) << s;
+    if (st == RX_OK) {
+      EXPECT_EQ(spanOf(r[0], s), Span(0, static_cast<int>(n < 4 ? n : 4))) << s;
+    }
+  }
   // /a{2,}/: a, a, loop.
   Prog q("^a{2,}");
   auto c2 = mainChain(q.p);
