@@ -67,6 +67,7 @@ Node* bi_substr(Node* args) {
   size_t len = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : stored;
   if (from > len) from = len;
   if (count > len - from) count = len - from;
+  if (count <= 1) return shorttext(text + from, count);
   return tempstring(text + from, count);
 }
 

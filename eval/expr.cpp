@@ -351,9 +351,42 @@ Node* exprreducenode(Node* n) {
   }
 }
 
+// A comparison of two plain operands (variables or constants) whose kind
+// is settled by their flags alone: two integers, or two texts at least
+// one of which is not numeric. Conditions in loops are mostly of this
+// form. Returns -1 when the general path must decide.
+static inline int plaincompare(const Node* n) {
+  const Node* l = n->left;
+  const Node* r = n->right;
+  if (!l || !r || !plainvalue(l) || !plainvalue(r)) return -1;
+  int sign;
+  if ((l->flags & r->flags & F_INT) && !((l->flags | r->flags) & F_REALKIND)) {
+    sign = l->value.ival < r->value.ival ? -1 : (l->value.ival > r->value.ival ? 1 : 0);
+  } else if ((l->flags & r->flags & F_STR) && (!(l->flags & F_NUMERIC) || !(r->flags & F_NUMERIC))) {
+    const char* ls = l->value.s.str;
+    const char* rs = r->value.s.str;
+    int first = static_cast<unsigned char>(*ls) - static_cast<unsigned char>(*rs);
+    sign = (first || !*ls) ? first : std::strcmp(ls + 1, rs + 1);
+  } else {
+    return -1;
+  }
+  switch (n->type) {
+    case EQ: return sign == 0;
+    case NE: return sign != 0;
+    case GE: return sign >= 0;
+    case LE: return sign <= 0;
+    case GT: return sign > 0;
+    default: return sign < 0;  // LT
+  }
+}
+
 int exprcond(Node* n) {
   if (!n) return 1;
   if (!templistempty()) freetemps();
+  if (n->type >= EQ && n->type <= LT) {
+    int yes = plaincompare(n);
+    if (yes >= 0) return yes;
+  }
   Node* v = exprreduce(n);
   if (v->flags & (F_INT | F_NUMINT)) {
     if (v->flags & F_STR) return strtoint(v->value.s.str) != 0;

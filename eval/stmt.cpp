@@ -42,7 +42,7 @@ inline Next loopcode(uint16_t c, uint16_t& result) {
   return Next::Stop;
 }
 
-uint16_t execwhile(Node* s) {  // WHILE/DO: left = condition, right = body
+__attribute__((noinline)) uint16_t execwhile(Node* s) {  // WHILE/DO: left = condition, right = body
   uint16_t result = 0;
   bool test = s->type == WHILE;
   for (;;) {
@@ -52,7 +52,7 @@ uint16_t execwhile(Node* s) {  // WHILE/DO: left = condition, right = body
   }
 }
 
-uint16_t execfor(Node* s) {  // FOR: left = LIST(init, LIST(cond, incr)), right = body
+__attribute__((noinline)) uint16_t execfor(Node* s) {  // FOR: left = LIST(init, LIST(cond, incr)), right = body
   Node* parts = s->left;
   Node* init = listnext(parts);
   Node* cond = listnext(parts);
@@ -75,7 +75,7 @@ Node* binding(Node* n) {
   return n;
 }
 
-uint16_t forinsymtab(Node* var, Node* body) {
+__attribute__((noinline)) uint16_t forinsymtab(Node* var, Node* body) {
   SymWalk w;
   symwalkbegin(&w);
   uint16_t result = 0;
@@ -88,7 +88,7 @@ uint16_t forinsymtab(Node* var, Node* body) {
   return result;
 }
 
-uint16_t execforin(Node* s) {  // FORIN: left = IN(variable, array), right = body
+__attribute__((noinline)) uint16_t execforin(Node* s) {  // FORIN: left = IN(variable, array), right = body
   Node* in = s->left;
   if (!in || in->type != IN) internalerror("for (var in array)");
   // The key is written into the loop variable: it must be a variable
@@ -122,7 +122,7 @@ uint16_t execforin(Node* s) {  // FORIN: left = IN(variable, array), right = bod
   return result;
 }
 
-void execdelete(Node* s) {  // DELETE: left = ARRAY, INDEX or a name
+__attribute__((noinline)) void execdelete(Node* s) {  // DELETE: left = ARRAY, INDEX or a name
   Node* t = s->left;
   if (t && t->type == PARAM) {
     t = binding(t);
@@ -154,7 +154,7 @@ void execdelete(Node* s) {  // DELETE: left = ARRAY, INDEX or a name
   fatal("may delete only array element or array");
 }
 
-uint16_t execreturn(Node* s) {  // RETURN: left = value or none
+__attribute__((noinline)) uint16_t execreturn(Node* s) {  // RETURN: left = value or none
   if (calldepth == 0) fatal("return outside of a function");
   Node* v = s->left ? exprreduce(s->left) : falsenode;
   Node* r = nodealloc(CONSTANT, 0);
@@ -268,7 +268,8 @@ uint16_t execlist(Node* list) {
         int yes = exprcond(s->left);
         Node* branches = s->right;
         if (!branches || branches->type != ELSE) internalerror("if/else");
-        c = execlist(yes ? branches->left : branches->right);
+        Node* taken = yes ? branches->left : branches->right;
+        c = taken ? execlist(taken) : pendingcode;
         break;
       }
       default:  // an expression statement

@@ -132,9 +132,30 @@ Node* setvalue(Node* v, Node* s) {
   return v;
 }
 
+// var = a + b and var = a - b with plain integer operands (counters in
+// loops): the sum goes straight into the variable, without a temporary.
+// False when the general path must run (other operands, overflow to real,
+// a special variable).
+static inline bool intsumassign(Node* lvalue, Node* expr) {
+  if (expr->type != ADD && expr->type != SUB) return false;
+  if (lvalue->type != VARIABLE || (lvalue->flags & F_SPECIAL)) return false;
+  const Node* a = expr->left;
+  const Node* b = expr->right;
+  if (!a || !b || !plainvalue(a) || !plainvalue(b)) return false;
+  if (!(a->flags & b->flags & F_INT) || ((a->flags | b->flags) & F_REALKIND)) return false;
+  int64_t r = expr->type == ADD ? int64_t(a->value.ival) + b->value.ival
+                                : int64_t(a->value.ival) - b->value.ival;
+  if (r < INT32_MIN || r > INT32_MAX) return false;
+  freeowned(lvalue, nullptr);
+  lvalue->value.ival = static_cast<int32_t>(r);
+  lvalue->flags = (lvalue->flags & F_KEEP) | F_INT | F_NUMINT;
+  return true;
+}
+
 Node* assign(Node* lvalue, Node* expr) {
   Node* s;
   if (!expr) fatal("internal execution tree error at \"%s\"", "assign");
+  if (lvalue && intsumassign(lvalue, expr)) return lvalue;
   if (expr->flags & F_EXPR)
     s = exprreduce(expr);
   else if (expr->type == PARAM)

@@ -215,6 +215,44 @@ Node* tempstring(const char* s, size_t len) {
   return n;
 }
 
+namespace {
+
+struct ShortTexts {
+  Node chars[256];
+  Node empty;
+  char text[256][2];
+  char emptytext[1] = {0};
+
+  static void set(Node& n, char* text, uint16_t len) {
+    n = Node{};
+    n.type = CONSTANT;
+    n.flags = F_STR;
+    n.value.s.str = text;
+    n.value.s.len = len;
+  }
+  ShortTexts() {
+    for (int c = 0; c < 256; ++c) {
+      text[c][0] = static_cast<char>(c);
+      text[c][1] = 0;
+      set(chars[c], text[c], 1);
+    }
+    set(empty, emptytext, 0);
+  }
+};
+
+// Constant-initialised on first use, never destroyed.
+ShortTexts& shorttexts() {
+  static ShortTexts* t = new ShortTexts;
+  return *t;
+}
+
+}  // namespace
+
+Node* shorttext(const char* s, size_t len) {
+  ShortTexts& t = shorttexts();
+  return len == 0 ? &t.empty : &t.chars[static_cast<unsigned char>(s[0])];
+}
+
 Node* tempspace(size_t cap) {
   checklen(cap);
   if (!running || cap > ARENA_TEXT) {

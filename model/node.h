@@ -87,6 +87,11 @@ Node* strnode(const char* s, uint16_t options, size_t len);
 // from an arena that is reset together with the temporaries, so a
 // substring or a formatted number costs no heap allocation.
 Node* tempstring(const char* s, size_t len);
+// A string value of length 0 or 1 that needs no storage: one shared,
+// never freed constant per byte (and one empty text, distinct from nullstr
+// so that a variable given it is not untouched). Readers treat it like
+// any temporary; nothing writes to it.
+Node* shorttext(const char* s, size_t len);
 // A string temporary of length 0 with room for cap bytes and a NUL.
 Node* tempspace(size_t cap);
 uint16_t classify(const Node* n);
