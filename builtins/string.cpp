@@ -62,9 +62,14 @@ Node* bi_substr(Node* args) {
   // The text ends at its first NUL: only the part up to the end of the
   // wanted range needs to be searched for one.
   size_t from = static_cast<size_t>(start);
-  size_t window = from + count < stored ? from + count : stored;
-  const void* nul = std::memchr(text, 0, window);
-  size_t len = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : stored;
+  size_t len;
+  if (text == recbuf && stored == reclen) {
+    len = recordtextlen();
+  } else {
+    size_t window = from + count < stored ? from + count : stored;
+    const void* nul = std::memchr(text, 0, window);
+    len = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : stored;
+  }
   if (from > len) from = len;
   if (count > len - from) count = len - from;
   if (count <= 1) return shorttext(text + from, count);

@@ -383,9 +383,30 @@ static inline int plaincompare(const Node* n) {
 int exprcond(Node* n) {
   if (!n) return 1;
   if (!templistempty()) freetemps();
-  if (n->type >= EQ && n->type <= LT) {
-    int yes = plaincompare(n);
-    if (yes >= 0) return yes;
+  switch (n->type) {
+    case EQ:
+    case NE:
+    case GE:
+    case LE:
+    case GT:
+    case LT: {
+      int yes = plaincompare(n);
+      if (yes >= 0) return yes;
+      break;
+    }
+    // The logical operators give 0 or 1 from their operands' conditions;
+    // taken here they need no truth node in between.
+    case AND:
+      curnode = n;
+      return exprcond(n->left) && exprcond(n->right);
+    case OR:
+      curnode = n;
+      return exprcond(n->left) || exprcond(n->right);
+    case NOT:
+      curnode = n;
+      return !exprcond(n->left);
+    default:
+      break;
   }
   Node* v = exprreduce(n);
   if (v->flags & (F_INT | F_NUMINT)) {

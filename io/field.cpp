@@ -103,6 +103,7 @@ void rebuildrecord(const char* ofs, size_t ofslen) {
   }
   recbuf[n] = 0;
   reclen = n;
+  rectext = RECTEXT_UNKNOWN;
 }
 
 [[maybe_unused]] const bool hooked = (fschanged = selectsplitter, true);
@@ -231,6 +232,7 @@ Node* setfield(int32_t n, Node* value) {
     std::memcpy(recbuf, s.data(), s.size());
     recbuf[s.size()] = 0;
     reclen = s.size();
+    rectext = RECTEXT_UNKNOWN;
     splitrecord();
     return getfield(0);
   }

@@ -23,6 +23,7 @@ namespace vane {
 
 char recbuf[RECSIZE];
 size_t reclen = 0;
+size_t rectext = RECTEXT_UNKNOWN;
 InStream* curinput = nullptr;
 
 namespace {
@@ -124,9 +125,11 @@ void selectreader(const char* rs, size_t len) {
 void clearrecord() {
   recbuf[0] = 0;
   reclen = 0;
+  rectext = RECTEXT_UNKNOWN;
 }
 
 int readrecord(char* buf, size_t* len, InStream* stream) {
+  if (buf == recbuf) rectext = RECTEXT_UNKNOWN;
   for (;;) {
     if (!stream) {
       stream = nextinput();

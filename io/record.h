@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "model/node.h"
 
@@ -14,6 +15,15 @@ class InStream;
 constexpr size_t RECSIZE = 2048;
 extern char recbuf[RECSIZE];
 extern size_t reclen;
+// Length of $0's text (up to its first NUL byte), found on first need after
+// each change of the record: every writer of recbuf sets it back to
+// RECTEXT_UNKNOWN. Saves substr a scan of the record per call.
+constexpr size_t RECTEXT_UNKNOWN = SIZE_MAX;
+extern size_t rectext;
+inline size_t recordtextlen() {
+  if (rectext == RECTEXT_UNKNOWN) rectext = strnlen(recbuf, reclen);
+  return rectext;
+}
 extern InStream* curinput;
 
 // 1 = record stored, 0 = end of input, -1 = read error on a redirected

@@ -152,10 +152,37 @@ static inline bool intsumassign(Node* lvalue, Node* expr) {
   return true;
 }
 
+// var = var x with a plain x (a text built up piece by piece): x is
+// appended in the variable's own buffer, which grows geometrically, instead
+// of building the joined text in a temporary and copying it back. False
+// when the general path must run.
+static inline bool appendassign(Node* lvalue, Node* expr) {
+  if (expr->type != CONCAT || expr->left != lvalue || lvalue->type != VARIABLE) return false;
+  if ((lvalue->flags & (F_SPECIAL | F_STR | F_OWNED)) != (F_STR | F_OWNED)) return false;
+  char* buf = lvalue->value.s.str;
+  Node* x = expr->right;
+  if (buf == nullstr || !plainvalue(x) || x == lvalue) return false;
+  size_t xlen;
+  const char* xs = exprstringlen(x, &xlen);
+  size_t len = lvalue->value.s.len;
+  size_t total = len + xlen;
+  if (total > 0xffff) return false;  // the general path reports it
+  if (malloc_usable_size(buf) <= total) {
+    size_t cap = total + 1 > 2 * len ? total + 1 : 2 * len;
+    buf = static_cast<char*>(strrealloc(buf, cap));
+    lvalue->value.s.str = buf;
+  }
+  std::memcpy(buf + len, xs, xlen);
+  buf[total] = 0;
+  lvalue->value.s.len = static_cast<uint16_t>(total);
+  lvalue->flags = (lvalue->flags & F_KEEP) | F_STR | F_OWNED;
+  return true;
+}
+
 Node* assign(Node* lvalue, Node* expr) {
   Node* s;
   if (!expr) fatal("internal execution tree error at \"%s\"", "assign");
-  if (lvalue && intsumassign(lvalue, expr)) return lvalue;
+  if (lvalue && (intsumassign(lvalue, expr) || appendassign(lvalue, expr))) return lvalue;
   if (expr->flags & F_EXPR)
     s = exprreduce(expr);
   else if (expr->type == PARAM)

@@ -52,6 +52,21 @@ TEST(BuiltinsString, Substr) {
   for (const auto& c : cases) e2e::check(c);
 }
 
+// A record's text ends at its first NUL byte for substr, also after the
+// record changed: a new record, an assignment to $0 or a field, getline.
+TEST(BuiltinsString, SubstrOfRecordEndsAtNul) {
+  const std::string input("ab\0cd\nxyz\nq\0r\n", 14);
+  const char* program =
+      R"(NR == 1 { printf "[%s][%s][%s]", substr($0, 1, 5), substr($0, 2), substr($0, 4, 1)
+                 $0 = "hello"; printf "[%s]", substr($0, 4)
+                 $2 = "w"; printf "[%s]\n", substr($0, 1, 7) }
+         NR == 2 { printf "[%s][%s]", substr($0, 3), substr($0, 3, 1); getline; printf "[%s][%s]\n", substr($0, 1), substr($0, 3) })";
+  e2e::Result r = e2e::awk(program, input);
+  EXPECT_EQ(r.out, "[ab][b][][lo][hello w]\n[z][z][q][]\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(BuiltinsString, Split) {
   const Case cases[] = {
       {"default_fs", R"(BEGIN { n = split("  a b  c ", x); print n, x[1], x[2], x[3] })", "", "3 a b c\n", "", 0},
