@@ -370,43 +370,26 @@ static inline int plaincompare(const Node* n) {
   } else {
     return -1;
   }
-  switch (n->type) {
-    case EQ: return sign == 0;
-    case NE: return sign != 0;
-    case GE: return sign >= 0;
-    case LE: return sign <= 0;
-    case GT: return sign > 0;
-    default: return sign < 0;  // LT
-  }
+  // Bit s + 1 of each operator's mask says whether it holds for the sign
+  // s (-1, 0 or 1): EQ 010, NE 101, GE 110, LE 011, GT 100, LT 001.
+  static constexpr uint8_t holds[6] = {2, 5, 6, 3, 4, 1};
+  return (holds[n->type - EQ] >> ((sign > 0) - (sign < 0) + 1)) & 1;
 }
 
 int exprcond(Node* n) {
   if (!n) return 1;
   if (!templistempty()) freetemps();
-  switch (n->type) {
-    case EQ:
-    case NE:
-    case GE:
-    case LE:
-    case GT:
-    case LT: {
-      int yes = plaincompare(n);
-      if (yes >= 0) return yes;
-      break;
-    }
+  const uint16_t type = n->type;
+  if (static_cast<uint16_t>(type - EQ) <= LT - EQ) {
+    int yes = plaincompare(n);
+    if (yes >= 0) return yes;
+  } else if (type == AND || type == OR || type == NOT) {
     // The logical operators give 0 or 1 from their operands' conditions;
     // taken here they need no truth node in between.
-    case AND:
-      curnode = n;
-      return exprcond(n->left) && exprcond(n->right);
-    case OR:
-      curnode = n;
-      return exprcond(n->left) || exprcond(n->right);
-    case NOT:
-      curnode = n;
-      return !exprcond(n->left);
-    default:
-      break;
+    curnode = n;
+    if (type == AND) return exprcond(n->left) && exprcond(n->right);
+    if (type == OR) return exprcond(n->left) || exprcond(n->right);
+    return !exprcond(n->left);
   }
   Node* v = exprreduce(n);
   if (v->flags & (F_INT | F_NUMINT)) {

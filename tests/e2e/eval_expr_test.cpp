@@ -66,6 +66,29 @@ TEST(EvalExpr, Comparisons) {
   for (const auto& c : cases) e2e::check(c);
 }
 
+// Conditions of if and while decide comparisons of two variables or
+// constants straight from their values; each pair must give what the
+// comparison gives as a value, for every operator. Output per pair: the
+// six results (==, !=, >=, <=, >, <) as values, then as conditions.
+TEST(EvalExpr, ComparisonsInConditions) {
+  const char* program =
+      "function t(  r) { "
+      "  if (x == y) r = r 1; else r = r 0; if (x != y) r = r 1; else r = r 0; "
+      "  if (x >= y) r = r 1; else r = r 0; if (x <= y) r = r 1; else r = r 0; "
+      "  if (x > y) r = r 1; else r = r 0;  if (x < y) r = r 1; else r = r 0; "
+      "  print (x == y) (x != y) (x >= y) (x <= y) (x > y) (x < y), r } "
+      "BEGIN { x = \"a\"; y = \"z\"; t(); x = \"z\"; y = \"a\"; t(); x = \"abc\"; y = \"abd\"; t(); "
+      "  x = \"ab\"; y = \"abc\"; t(); x = \"same\"; y = \"same\"; t(); x = 9; y = 10; t(); "
+      "  x = 10; y = 9; t(); x = \"10\"; y = \"9\"; t(); x = \"\"; y = \"a\"; t(); "
+      "  x = \"\\351\"; y = \"a\"; t(); x = -3; y = 2; t(); x = 2.5; y = 2; t(); x = 7; y = \"7\"; t(); "
+      "  n = 0; while (n < 3) n = n + 1; while (\"b\" > \"a\" && n != 5) n = n + 1; print n }";
+  const char* expected =
+      "010101 010101\n011010 011010\n010101 010101\n010101 010101\n101100 101100\n"
+      "010101 010101\n011010 011010\n010101 010101\n010101 010101\n011010 011010\n"
+      "010101 010101\n011010 011010\n101100 101100\n5\n";
+  e2e::check({"comparisons_in_conditions", program, "", expected, "", 0});
+}
+
 TEST(EvalExpr, TruthValues) {
   const Case cases[] = {
       {"not", "BEGIN { print !x, !\"a\", !\"0\", !0, !\"\", !1.5, !0.0 }", "", "1 0 0 1 1 0 1\n", "", 0},
