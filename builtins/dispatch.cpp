@@ -53,7 +53,7 @@ static bool changingbuiltin(const char* name) {
   return false;
 }
 
-bool maychange(const Node* n) {
+bool maychangetree(const Node* n) {
   while (n) {
     switch (n->type) {
       case CONSTANT:

@@ -40,7 +40,10 @@ Node* bi_match(Node* args);
 // Whether evaluating the expression may assign variables, fields or the
 // record, read input, close streams or run user code: anything that could
 // free or rewrite a text taken from an earlier argument.
-bool maychange(const Node* n);
+bool maychangetree(const Node* n);
+inline bool maychange(const Node* n) {
+  return n && n->type != CONSTANT && n->type != VARIABLE && maychangetree(n);
+}
 
 // The text of an argument, kept valid while later arguments are evaluated.
 // A text in convbuf is always copied (the next conversion overwrites it);

@@ -103,7 +103,7 @@ void rebuildrecord(const char* ofs, size_t ofslen) {
   }
   recbuf[n] = 0;
   reclen = n;
-  rectext = RECTEXT_UNKNOWN;
+  recordchanged();
 }
 
 [[maybe_unused]] const bool hooked = (fschanged = selectsplitter, true);
@@ -215,8 +215,28 @@ void splitrecord() {
   setnf(nfields);
 }
 
+namespace {
+// $0 as a value: one node over recbuf, classified once per record.
+Node recordnode;
+bool recordclassified = false;
+}  // namespace
+
+void recordchanged() {
+  rectext = RECTEXT_UNKNOWN;
+  recordclassified = false;
+}
+
 Node* getfield(int32_t n) {
-  if (n == 0) return strnode(recbuf, F_CLASSIFY, reclen);
+  if (n == 0) {
+    if (!recordclassified) {
+      recordnode.type = CONSTANT;
+      recordnode.flags = classifytext(recbuf);
+      recordclassified = true;
+    }
+    recordnode.value.s.str = recbuf;
+    recordnode.value.s.len = checklen(reclen);
+    return &recordnode;
+  }
   if (!splitdone) splitrecord();
   if (n < 0 || n > nfields) return strnode(emptytext, 0, 0);
   return strnode(fieldtab[n - 1], F_CLASSIFY, fieldlen[n - 1]);
@@ -232,7 +252,7 @@ Node* setfield(int32_t n, Node* value) {
     std::memcpy(recbuf, s.data(), s.size());
     recbuf[s.size()] = 0;
     reclen = s.size();
-    rectext = RECTEXT_UNKNOWN;
+    recordchanged();
     splitrecord();
     return getfield(0);
   }

@@ -125,11 +125,11 @@ void selectreader(const char* rs, size_t len) {
 void clearrecord() {
   recbuf[0] = 0;
   reclen = 0;
-  rectext = RECTEXT_UNKNOWN;
+  recordchanged();
 }
 
 int readrecord(char* buf, size_t* len, InStream* stream) {
-  if (buf == recbuf) rectext = RECTEXT_UNKNOWN;
+  if (buf == recbuf) recordchanged();
   for (;;) {
     if (!stream) {
       stream = nextinput();

@@ -16,14 +16,16 @@ constexpr size_t RECSIZE = 2048;
 extern char recbuf[RECSIZE];
 extern size_t reclen;
 // Length of $0's text (up to its first NUL byte), found on first need after
-// each change of the record: every writer of recbuf sets it back to
-// RECTEXT_UNKNOWN. Saves substr a scan of the record per call.
+// each change of the record. Saves substr a scan of the record per call.
 constexpr size_t RECTEXT_UNKNOWN = SIZE_MAX;
 extern size_t rectext;
 inline size_t recordtextlen() {
   if (rectext == RECTEXT_UNKNOWN) rectext = strnlen(recbuf, reclen);
   return rectext;
 }
+// Every writer of recbuf or reclen calls this: it forgets what was found
+// out about the old record (its text length, its classification).
+void recordchanged();
 extern InStream* curinput;
 
 // 1 = record stored, 0 = end of input, -1 = read error on a redirected

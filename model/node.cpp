@@ -240,17 +240,12 @@ struct ShortTexts {
   }
 };
 
-// Constant-initialised on first use, never destroyed.
-ShortTexts& shorttexts() {
-  static ShortTexts* t = new ShortTexts;
-  return *t;
-}
+ShortTexts shorttexts;
 
 }  // namespace
 
 Node* shorttext(const char* s, size_t len) {
-  ShortTexts& t = shorttexts();
-  return len == 0 ? &t.empty : &t.chars[static_cast<unsigned char>(s[0])];
+  return len == 0 ? &shorttexts.empty : &shorttexts.chars[static_cast<unsigned char>(s[0])];
 }
 
 Node* tempspace(size_t cap) {
