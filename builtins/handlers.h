@@ -58,7 +58,7 @@ class KeptText {
   const char* text() const { return p_; }
 
  private:
-  char small_[32] = {};
+  char small_[32];  // written before p_ points into it
   char* heap_ = nullptr;
   const char* p_ = "";
 };

@@ -104,7 +104,7 @@ Node* setvalue(Node* v, Node* s) {
       char* buf = ownbuffer(v, len, &old);
       std::memmove(buf, s->value.s.str, len);
       buf[len] = 0;
-      strfree(old);
+      if (old) strfree(old);
       v->value.s.str = buf;
       v->flags = keep | (s->flags & ~F_KEEP) | F_OWNED;
     } else {
