@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <cstring>
+
+#include "model/convert.h"
 #include "model/node.h"
 
 namespace vane {
@@ -24,7 +27,40 @@ inline Node* exprreduce(Node* n) {
   }
   return exprreducenode(n);
 }
-int exprcond(Node* n);
+int exprcondnode(Node* n);
+// A comparison of two plain operands (variables or constants) whose kind
+// is settled by their flags alone: two integers, or two texts at least
+// one of which is not numeric. Conditions in loops are mostly of this
+// form. Returns -1 when the general path must decide.
+inline int plaincompare(const Node* n) {
+  const Node* l = n->left;
+  const Node* r = n->right;
+  if (!l || !r || !plainvalue(l) || !plainvalue(r)) return -1;
+  int sign;
+  if ((l->flags & r->flags & F_INT) && !((l->flags | r->flags) & F_REALKIND)) {
+    sign = l->value.ival < r->value.ival ? -1 : (l->value.ival > r->value.ival ? 1 : 0);
+  } else if ((l->flags & r->flags & F_STR) && (!(l->flags & F_NUMERIC) || !(r->flags & F_NUMERIC))) {
+    const char* ls = l->value.s.str;
+    const char* rs = r->value.s.str;
+    int first = static_cast<unsigned char>(*ls) - static_cast<unsigned char>(*rs);
+    sign = (first || !*ls) ? first : std::strcmp(ls + 1, rs + 1);
+  } else {
+    return -1;
+  }
+  // Bit s + 1 of each operator's mask says whether it holds for the sign
+  // s (-1, 0 or 1): EQ 010, NE 101, GE 110, LE 011, GT 100, LT 001.
+  static constexpr uint8_t holds[6] = {2, 5, 6, 3, 4, 1};
+  return (holds[n->type - EQ] >> ((sign > 0) - (sign < 0) + 1)) & 1;
+}
+
+// The truth of a condition (if, while, for, patterns, && || !).
+inline int exprcond(Node* n) {
+  if (n && static_cast<uint16_t>(n->type - EQ) <= LT - EQ && templistempty()) {
+    int yes = plaincompare(n);
+    if (yes >= 0) return yes;
+  }
+  return exprcondnode(n);
+}
 void pact(Node* rules);
 uint16_t execlist(Node* list);
 Node* callfunc(Node* call);

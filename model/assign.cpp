@@ -137,7 +137,6 @@ Node* setvalue(Node* v, Node* s) {
 // False when the general path must run (other operands, overflow to real,
 // a special variable).
 static inline bool intsumassign(Node* lvalue, Node* expr) {
-  if (expr->type != ADD && expr->type != SUB) return false;
   if (lvalue->type != VARIABLE || (lvalue->flags & F_SPECIAL)) return false;
   const Node* a = expr->left;
   const Node* b = expr->right;
@@ -156,8 +155,8 @@ static inline bool intsumassign(Node* lvalue, Node* expr) {
 // appended in the variable's own buffer, which grows geometrically, instead
 // of building the joined text in a temporary and copying it back. False
 // when the general path must run.
-static inline bool appendassign(Node* lvalue, Node* expr) {
-  if (expr->type != CONCAT || expr->left != lvalue || lvalue->type != VARIABLE) return false;
+__attribute__((noinline)) static bool appendassign(Node* lvalue, Node* expr) {
+  if (expr->left != lvalue || lvalue->type != VARIABLE) return false;
   if ((lvalue->flags & (F_SPECIAL | F_STR | F_OWNED)) != (F_STR | F_OWNED)) return false;
   char* buf = lvalue->value.s.str;
   Node* x = expr->right;
@@ -179,10 +178,22 @@ static inline bool appendassign(Node* lvalue, Node* expr) {
   return true;
 }
 
+static Node* assigngeneral(Node* lvalue, Node* expr);
+
 Node* assign(Node* lvalue, Node* expr) {
+  if (lvalue && expr) {
+    if (expr->type == ADD || expr->type == SUB) {
+      if (intsumassign(lvalue, expr)) return lvalue;
+    } else if (expr->type == CONCAT) {
+      if (appendassign(lvalue, expr)) return lvalue;
+    }
+  }
+  return assigngeneral(lvalue, expr);
+}
+
+__attribute__((noinline)) static Node* assigngeneral(Node* lvalue, Node* expr) {
   Node* s;
   if (!expr) fatal("internal execution tree error at \"%s\"", "assign");
-  if (lvalue && (intsumassign(lvalue, expr) || appendassign(lvalue, expr))) return lvalue;
   if (expr->flags & F_EXPR)
     s = exprreduce(expr);
   else if (expr->type == PARAM)
