@@ -230,10 +230,24 @@ uint16_t execlist(Node* list) {
     if (!s) continue;
     curnode = s;
     uint16_t c = 0;
+    // The two commonest statements are tested before the switch: a
+    // conditional branch each, which predicts better than the jump table.
+    if (s->type == IF) {  // left = condition, right = ELSE(then, else)
+      int yes = exprcond(s->left);
+      Node* branches = s->right;
+      if (!branches || branches->type != ELSE) internalerror("if/else");
+      Node* taken = yes ? branches->left : branches->right;
+      if (taken) {
+        c = execlist(taken);
+        if (c) return c;
+      }
+      continue;
+    }
+    if (s->type == ASSIGN) {
+      assign(s->left, s->right);
+      continue;
+    }
     switch (s->type) {
-      case ASSIGN:  // left = right
-        assign(s->left, s->right);
-        break;
       case PRINT:  // left = items, right = redirection
         execprint(s);
         break;
@@ -264,14 +278,6 @@ uint16_t execlist(Node* list) {
       case FORIN:
         c = execforin(s);
         break;
-      case IF: {  // left = condition, right = ELSE(then, else)
-        int yes = exprcond(s->left);
-        Node* branches = s->right;
-        if (!branches || branches->type != ELSE) internalerror("if/else");
-        Node* taken = yes ? branches->left : branches->right;
-        c = taken ? execlist(taken) : pendingcode;
-        break;
-      }
       default:  // an expression statement
         exprreduce(s);
         break;
