@@ -195,7 +195,36 @@ Node* target(Node* L) {
   return L;
 }
 
+// An integer variable as the target of ++, -- or a compound assignment
+// that can be updated in place: a plain variable (not special, not an
+// array element) holding an integer.
+inline bool intvariable(const Node* t) {
+  return t && t->type == VARIABLE && (t->flags & F_INT) &&
+         !(t->flags & (F_SPECIAL | F_ELEMENT | F_REALKIND));
+}
+
+// Stores an integer result into such a variable: what setvalue does with an
+// integer temporary, without the temporary.
+inline Node* setint(Node* t, int64_t r) {
+  t->value.ival = static_cast<int32_t>(r);
+  t->flags = static_cast<uint16_t>((t->flags & F_KEEP) | F_INT | F_NUMINT);
+  return t;
+}
+
 __attribute__((noinline)) Node* incdec(Node* n) {
+  if (intvariable(n->left)) {
+    Node* t = n->left;
+    const int32_t v = t->value.ival;
+    const int64_t r = (n->type == POSTINC || n->type == PREINC) ? int64_t(v) + 1 : int64_t(v) - 1;
+    if (r >= INT32_MIN && r <= INT32_MAX) {
+      if (n->type == POSTINC || n->type == POSTDEC) {
+        Node* old = intnode(v);
+        setint(t, r);
+        return old;
+      }
+      return setint(t, r);
+    }
+  }
   Node* t = target(n->left);
   Node* old = nullptr;
   if (n->type == POSTINC || n->type == POSTDEC) {
@@ -210,6 +239,14 @@ __attribute__((noinline)) Node* incdec(Node* n) {
 
 __attribute__((noinline)) Node* compound(Node* n) {
   static const uint16_t ops[] = {ADD, SUB, MUL, DIV, MOD, POW};
+  if (n->type <= MULASSIGN && intvariable(n->left)) {
+    const Node* x = n->right;
+    if (plainvalue(x) && (x->flags & F_INT) && !(x->flags & F_REALKIND)) {
+      const int64_t a = n->left->value.ival, b = x->value.ival;
+      const int64_t r = n->type == ADDASSIGN ? a + b : n->type == SUBASSIGN ? a - b : a * b;
+      if (r >= INT32_MIN && r <= INT32_MAX) return setint(n->left, r);
+    }
+  }
   Node* t = target(n->left);
   // The element stays valid while the right operand runs code that may
   // delete it; the result is then a copy of the value it received.

@@ -132,6 +132,12 @@ TEST(EvalExpr, IncrementsAndCompoundAssignments) {
       {"real_post_increment_keeps_real", "BEGIN { r = 1.5; print r++, r }", "", "1.5 2.5\n", "", 0},
       {"increment_overflows_to_real", "BEGIN { x = 2147483647; x++; print x; y = 0 - 2147483647 - 1; y--; print y }",
        "", "2.14748e+09\n-2.14748e+09\n", "", 0},
+      {"compound_integer_and_overflow",
+       "BEGIN { j = 5; j += 3; j -= 10; j *= 4; k = 2147483647; k += 1; m = 0 - 2147483647; m -= 2; "
+       "n = 65536; n *= 65536; p = 3; q = p++ + p++; print j, k, m, n, p, q }",
+       "", "-8 2.14748e+09 -2.14748e+09 4.29497e+09 5 7\n", "", 0},
+      {"increment_of_string_and_real_values", "BEGIN { z = \"7\"; z++; e = 1e3; e++; f = 0.5; f += 2; print z, e, f }",
+       "", "8 1001 2.5\n", "", 0},
       {"subscript_evaluated_once",
        "function s() { print \"sub\"; return \"k\" } BEGIN { a[\"k\"] = 1; a[s()]++; a[s()] += 5; print a[\"k\"] }", "",
        "sub\nsub\n7\n", "", 0},
