@@ -290,6 +290,54 @@ uint16_t classifytext(const char* s) {
 
 uint16_t classify(const Node* n) { return classifytext(n->value.s.str); }
 
+namespace {
+// Named nodes made and dropped on every function call (parameter
+// bindings): those with names shorter than REUSE_NAME get a name area of
+// that size and go to a free list of their own when dropped.
+constexpr size_t REUSE_NAME = 32;
+Node* freenamed = nullptr;
+}  // namespace
+
+Node* reusablenode(uint16_t type, const char* name, size_t namelen) {
+  if (namelen == 0 || namelen >= REUSE_NAME) return namednode(type, name, namelen);
+  Node* n;
+  if (freenamed) {
+    n = freenamed;
+    freenamed = n->link;
+  } else {
+    n = static_cast<Node*>(stralloc(sizeof(Node) + REUSE_NAME));
+  }
+  n->type = type;
+  n->flags = F_EXPR;
+  n->hash = 0;
+  n->depth = 0;
+  n->link = nullptr;
+  n->left = nullptr;
+  n->right = nullptr;
+  n->chainprev = nullptr;
+  n->elemprev = nullptr;
+  n->value.s.str = nullstr;
+  n->value.s.len = 0;
+  std::memcpy(n->name(), name, namelen);
+  n->name()[namelen] = 0;
+  if (running && type != VARIABLE && type != ARRAY) {
+    n->link = templist;
+    templist = n;
+  }
+  return n;
+}
+
+void reusablefree(Node* n) {
+  if (!n) return;
+  if (std::strlen(n->name()) >= REUSE_NAME) {
+    nodefree(n);
+    return;
+  }
+  releasevalue(n);
+  n->link = freenamed;
+  freenamed = n;
+}
+
 void nodefree(Node* n) {
   if (!n) return;
   releasevalue(n);
