@@ -32,7 +32,7 @@ int exprcondnode(Node* n);
 // is settled by their flags alone: two integers, or two texts at least
 // one of which is not numeric. Conditions in loops are mostly of this
 // form. Returns -1 when the general path must decide.
-inline int plaincompare(const Node* n) {
+__attribute__((always_inline)) inline int plaincompare(const Node* n) {
   const Node* l = n->left;
   const Node* r = n->right;
   if (!l || !r || !plainvalue(l) || !plainvalue(r)) return -1;
@@ -54,7 +54,7 @@ inline int plaincompare(const Node* n) {
 }
 
 // The truth of a condition (if, while, for, patterns, && || !).
-inline int exprcond(Node* n) {
+__attribute__((always_inline)) inline int exprcond(Node* n) {
   if (n && static_cast<uint16_t>(n->type - EQ) <= LT - EQ && templistempty()) {
     int yes = plaincompare(n);
     if (yes >= 0) return yes;

@@ -28,7 +28,9 @@ namespace {
 char* ownbuffer(Node* v, size_t len, char** old) {
   *old = nullptr;
   if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && v->value.s.str != nullstr) {
-    if (malloc_usable_size(v->value.s.str) > len) return v->value.s.str;
+    // The buffer holds the current text and its NUL: no shorter text
+    // needs to ask the allocator.
+    if (len <= v->value.s.len || malloc_usable_size(v->value.s.str) > len) return v->value.s.str;
     *old = v->value.s.str;
   }
   return static_cast<char*>(stralloc(len + 1));
