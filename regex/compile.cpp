@@ -764,6 +764,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->branches = 0;
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
+  prog->prefilter = false;
   if (pattern == nullptr) {
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;

@@ -41,17 +41,14 @@ inline bool isWordChar(unsigned char c) {
 // The required-literal prefilter: does the subject hold the literal's first
 // characters (up to four) anywhere?
 bool prefilterPasses(const char* subject, const char* literal) {
-  const char c0 = literal[0];
-  size_t k = 1;
-  while (k < 4 && literal[k] != '\0') ++k;
-  const char* p = subject;
-  while ((p = std::strchr(p, c0)) != nullptr) {
-    size_t i = 1;
-    while (i < k && p[i] == literal[i]) ++i;  // stops at the subject's NUL
-    if (i == k) return true;
-    ++p;
+  char needle[5];
+  size_t k = 0;
+  while (k < 4 && literal[k] != '\0') {
+    needle[k] = literal[k];
+    ++k;
   }
-  return false;
+  needle[k] = '\0';
+  return std::strstr(subject, needle) != nullptr;
 }
 
 struct Stack {
@@ -106,6 +103,16 @@ static const char* literalof(const RegexState* st) {
 void rxclassify(RegexProgram* prog) {
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
+  prog->prefilter = true;
+  if (prog->entry && prog->entry->kind != K_SEARCH && prog->entry->kind != K_SEARCHFOR) {
+    const RegexState* first = prog->entry;
+    while (first && (first->kind == K_GROUPOPEN || first->kind == K_EMPTY ||
+                     first->kind == K_LINESTART || first->kind == K_LINESTARTNL))
+      first = first->next;
+    prog->prefilter = !first || !(first->kind == K_CHAR || first->kind == K_STRING ||
+                                  first->kind == K_CHAREITHERCASE || first->kind == K_CHARSET ||
+                                  first->kind == K_NOTCHARSET || first->kind == K_NOTCHARSETNL);
+  }
   const RegexState* st = prog->entry;
   if (!st || (st->kind != K_SEARCH && st->kind != K_SEARCHFOR)) return;
   st = st->next;
@@ -202,10 +209,10 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
     return RX_OK;
   }
 
-  // The prefilter pays off only for programs tried at many positions: an
-  // anchored one fails at its first state when the subject does not fit.
-  const bool anchored = prog->entry->kind != K_SEARCH && prog->entry->kind != K_SEARCHFOR;
-  if (!notbol && !anchored && (prog->options & RX_LITERAL) && prog->literal != nullptr &&
+  // The prefilter pays off for programs tried at many positions, and for
+  // anchored ones that start with a loop; an anchored program that starts
+  // with a character fails there at once when the subject does not fit.
+  if (!notbol && prog->prefilter && (prog->options & RX_LITERAL) && prog->literal != nullptr &&
       !prefilterPasses(subject, prog->literal)) {
     prog->status = RX_NOMATCH;
     return RX_NOMATCH;

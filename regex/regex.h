@@ -57,6 +57,8 @@ struct RegexProgram {
   // alternation of literals); `accept` then lists their distinct first bytes.
   uint8_t shape = 0;
   char accept[16] = {};
+  // Whether the required-literal prefilter is worth running before a match.
+  bool prefilter = false;
 };
 
 constexpr uint8_t RX_SHAPE_GENERAL = 0;

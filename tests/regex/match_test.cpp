@@ -402,6 +402,42 @@ TEST(Match, LiteralAlternations) {
   EXPECT_EQ(spanOf(r[0], "an ERROR"), Span(3, 8));
 }
 
+// The required-literal prefilter runs before programs tried at many
+// positions and before anchored ones that start with a loop; an anchored
+// program that starts with a character goes without it. Results are the
+// same either way.
+TEST(Match, PrefilterChoice) {
+  struct Case {
+    const char* pattern;
+    bool prefilter;
+    const char* subject;
+    Span whole;
+  };
+  const std::vector<Case> table = {
+      {"^.+erfull", true, "Overfull \\hbox (12.0pt too wide)", {0, 8}},
+      {"^.+erfull", true, "Underfull \\vbox, Overfull", {0, 25}},
+      {"^.+erfull", true, "erfull", kUnset},
+      {"^.+erfull", true, "Overfu", kUnset},
+      {"^.*Warning", true, "LaTeX Warning: x", {0, 13}},
+      {"^!", false, "! Undefined control sequence.", {0, 1}},
+      {"^!", false, "x !", kUnset},
+      {"^l\\.[0-9]+", false, "l.42 \\foo", {0, 4}},
+      {"^[lL]ine", false, "Line 3", {0, 4}},
+      {"erfull", true, "Underfull", {3, 9}},
+  };
+  for (const Case& c : table) {
+    Prog p(c.pattern);
+    ASSERT_EQ(p.rc, RX_OK) << c.pattern;
+    EXPECT_EQ(p.p.prefilter, c.prefilter) << c.pattern;
+    RegexRegister r[1];
+    int st = rxmatch(&p.p, c.subject, 1, r, 0);
+    ASSERT_EQ(st, c.whole == kUnset ? RX_NOMATCH : RX_OK) << c.pattern << " on " << c.subject;
+    if (st == RX_OK) {
+      EXPECT_EQ(spanOf(r[0], c.subject), c.whole) << c.pattern << " on " << c.subject;
+    }
+  }
+}
+
 // Back-references make a retry's outcome depend on the registers, so such
 // programs are searched in full; the answers stay those of the definition.
 TEST(Match, BackReferencesAreSearchedInFull) {
