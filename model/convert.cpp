@@ -9,6 +9,7 @@
 #include <string>
 
 #include "eval/eval.h"
+#include "io/field.h"
 #include "io/format_engine.h"
 #include "model/symtab.h"
 #include "runtime/diag.h"
@@ -154,6 +155,14 @@ double exprreal(Node* n) {
 }
 
 const char* exprstringnode(Node* n, size_t* len) {
+  // $k with a constant or variable k: the field's text without the
+  // general evaluation.
+  if (n && n->type == FIELD && plainvalue(n->left) && (n->left->flags & F_INT)) {
+    curnode = n;
+    Node* f = getfield(n->left->value.ival);
+    *len = f->value.s.len;
+    return f->value.s.str;
+  }
   n = resolveoperand(n, "exprstring");
   if (n->flags & F_STR) {
     *len = n->value.s.len;
