@@ -68,10 +68,10 @@ void setstring(Node* v, const char* s, uint16_t options, size_t len) {
     return;
   }
   char* old = ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) ? v->value.s.str : nullptr;
-  v->value.s.len = checklen(len);
+  const uint16_t newlen = checklen(len);
   if (options & 1) {
     char* replaced;
-    char* buf = ownbuffer(v, len, &replaced);
+    char* buf = ownbuffer(v, len, &replaced);  // before the length changes: it sizes the buffer
     std::memmove(buf, s, len);
     buf[len] = 0;
     v->value.s.str = buf;
@@ -81,6 +81,7 @@ void setstring(Node* v, const char* s, uint16_t options, size_t len) {
     v->value.s.str = const_cast<char*>(s);
     if (options & F_ADOPT) options = (options & ~F_ADOPT) | F_OWNED;
   }
+  v->value.s.len = newlen;
   if (old && old != nullstr && old != v->value.s.str) strfree(old);
   uint16_t kind = (options & F_CLASSIFY) ? classifytext(v->value.s.str) : F_STR;
   v->flags = (v->flags & F_KEEP) | kind | (options & F_OWNED);
