@@ -10,6 +10,16 @@
 #include "model/convert.h"
 #include "model/node.h"
 
+// The condition helpers are forced inline into the statement loops of
+// optimised builds. Unoptimised (sanitizer) builds keep them out of line:
+// there every inlined local widens the statement loop's frame, which deep
+// recursion multiplies.
+#if defined(__OPTIMIZE__)
+#define VANE_FORCE_INLINE __attribute__((always_inline)) inline
+#else
+#define VANE_FORCE_INLINE inline
+#endif
+
 namespace vane {
 
 namespace rx {
@@ -32,7 +42,7 @@ int exprcondnode(Node* n);
 // is settled by their flags alone: two integers, or two texts at least
 // one of which is not numeric. Conditions in loops are mostly of this
 // form. Returns -1 when the general path must decide.
-__attribute__((always_inline)) inline int plaincompare(const Node* n) {
+VANE_FORCE_INLINE int plaincompare(const Node* n) {
   const Node* l = n->left;
   const Node* r = n->right;
   if (!l || !r || !plainvalue(l) || !plainvalue(r)) return -1;
@@ -54,7 +64,7 @@ __attribute__((always_inline)) inline int plaincompare(const Node* n) {
 }
 
 // The truth of a condition (if, while, for, patterns, && || !).
-__attribute__((always_inline)) inline int exprcond(Node* n) {
+VANE_FORCE_INLINE int exprcond(Node* n) {
   if (n && static_cast<uint16_t>(n->type - EQ) <= LT - EQ && templistempty()) {
     int yes = plaincompare(n);
     if (yes >= 0) return yes;
