@@ -765,6 +765,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
   prog->prefilter = false;
+  prog->startbyte = 0;
   if (pattern == nullptr) {
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;

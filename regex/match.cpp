@@ -104,6 +104,7 @@ void rxclassify(RegexProgram* prog) {
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
   prog->prefilter = true;
+  prog->startbyte = 0;
   if (prog->entry && prog->entry->kind != K_SEARCH && prog->entry->kind != K_SEARCHFOR) {
     const RegexState* first = prog->entry;
     while (first && (first->kind == K_GROUPOPEN || first->kind == K_EMPTY ||
@@ -112,6 +113,13 @@ void rxclassify(RegexProgram* prog) {
     prog->prefilter = !first || !(first->kind == K_CHAR || first->kind == K_STRING ||
                                   first->kind == K_CHAREITHERCASE || first->kind == K_CHARSET ||
                                   first->kind == K_NOTCHARSET || first->kind == K_NOTCHARSETNL);
+    // A program anchored at the subject's start whose first state is a
+    // character: a subject that starts otherwise fails without a run.
+    bool atstart = false;
+    for (const RegexState* t = prog->entry; t && t != first; t = t->next)
+      if (t->kind == K_LINESTART) atstart = true;
+    if (atstart && first && (first->kind == K_CHAR || first->kind == K_STRING))
+      prog->startbyte = first->kind == K_CHAR ? first->op.ch[0] : static_cast<unsigned char>(first->op.text[0]);
   }
   const RegexState* st = prog->entry;
   if (!st || (st->kind != K_SEARCH && st->kind != K_SEARCHFOR)) return;
@@ -218,6 +226,10 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
     return RX_NOMATCH;
   }
   for (unsigned i = 0; i < nr; ++i) regs[i] = RegexRegister{};
+  if (prog->startbyte && !notbol && static_cast<unsigned char>(*subject) != prog->startbyte) {
+    prog->status = RX_NOMATCH;
+    return RX_NOMATCH;
+  }
 
   const unsigned char* const s = reinterpret_cast<const unsigned char*>(subject);
   // The subject's end, found on first need: anchored programs that fail

@@ -59,6 +59,9 @@ struct RegexProgram {
   char accept[16] = {};
   // Whether the required-literal prefilter is worth running before a match.
   bool prefilter = false;
+  // For a program anchored at the subject's start whose first state is a
+  // character: that byte (a subject not starting with it cannot match).
+  unsigned char startbyte = 0;
 };
 
 constexpr uint8_t RX_SHAPE_GENERAL = 0;

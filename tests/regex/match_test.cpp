@@ -436,6 +436,41 @@ TEST(Match, PrefilterChoice) {
       EXPECT_EQ(spanOf(r[0], c.subject), c.whole) << c.pattern << " on " << c.subject;
     }
   }
+  // Anchored programs that start with a character reject other subjects
+  // at once; the answers stay those of the states, also under RX_NOTBOL
+  // and with newlines as line ends.
+  struct Start {
+    const char* pattern;
+    uint16_t copts;
+    unsigned char startbyte;
+    const char* subject;
+    uint16_t mopts;
+    Span whole;
+  };
+  const std::vector<Start> starts = {
+      {"^!", RX_EXTENDED, '!', "! Undefined", 0, {0, 1}},
+      {"^!", RX_EXTENDED, '!', "x!", 0, kUnset},
+      {"^!", RX_EXTENDED, '!', "!x", RX_NOTBOL, kUnset},
+      {"^l\\.[0-9]", RX_EXTENDED, 'l', "l.7", 0, {0, 3}},
+      {"^(a)", RX_EXTENDED, 0, "ab", 0, {0, 1}},
+      {"^a|b", RX_EXTENDED, 0, "cb", 0, {1, 2}},
+      // Under RX_NEWLINE the anchor is LineStartNl; an anchored program is
+      // still tried at the subject's start only.
+      {"^!", RX_EXTENDED | RX_NEWLINE, 0, "!\n", 0, {0, 1}},
+      {"^!", RX_EXTENDED | RX_NEWLINE, 0, "a\n!", 0, kUnset},
+      {"a^b", RX_EXTENDED, 0, "ab", 0, kUnset},
+  };
+  for (const Start& c : starts) {
+    Prog p(c.pattern, c.copts);
+    ASSERT_EQ(p.rc, RX_OK) << c.pattern;
+    EXPECT_EQ(p.p.startbyte, c.startbyte) << c.pattern;
+    RegexRegister r[1];
+    int st = rxmatch(&p.p, c.subject, 1, r, c.mopts);
+    ASSERT_EQ(st, c.whole == kUnset ? RX_NOMATCH : RX_OK) << c.pattern << " on " << c.subject;
+    if (st == RX_OK) {
+      EXPECT_EQ(spanOf(r[0], c.subject), c.whole) << c.pattern << " on " << c.subject;
+    }
+  }
 }
 
 // Back-references make a retry's outcome depend on the registers, so such
