@@ -7,6 +7,7 @@
 // failing allocation.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "regex/chartab.h"
 #include "regex/regex.h"
@@ -188,9 +189,12 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;
   }
-  RegexRegister internal[10];
+  // Without the caller's registers the match uses ten of its own (made
+  // only then: every match through here would otherwise clear them).
+  alignas(RegexRegister) unsigned char internal[10 * sizeof(RegexRegister)];
   if (regs == nullptr) {
-    regs = internal;
+    regs = reinterpret_cast<RegexRegister*>(internal);
+    for (int i = 0; i < 10; ++i) new (&regs[i]) RegexRegister{};
     nregs = 10;
   }
   const unsigned nr = nregs > 0 ? static_cast<unsigned>(nregs) : 0u;
