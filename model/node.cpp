@@ -123,6 +123,21 @@ uint16_t checklen(size_t len) {
   return static_cast<uint16_t>(len);
 }
 
+// Every field of a fresh node: no value, no links, flags F_EXPR.
+static void initnode(Node* n, uint16_t type) {
+  n->type = type;
+  n->flags = F_EXPR;
+  n->hash = 0;
+  n->depth = 0;
+  n->link = nullptr;
+  n->left = nullptr;
+  n->right = nullptr;
+  n->chainprev = nullptr;
+  n->elemprev = nullptr;
+  n->value.s.str = nullstr;
+  n->value.s.len = 0;
+}
+
 Node* nodealloc(uint16_t type, size_t namelen) {
   Node* n;
   if (namelen == 0 && running && poolnext < TEMPPOOL_SIZE) {
@@ -136,17 +151,7 @@ Node* nodealloc(uint16_t type, size_t namelen) {
     }
     n->name()[0] = 0;
   }
-  n->type = type;
-  n->flags = F_EXPR;
-  n->hash = 0;
-  n->depth = 0;
-  n->link = nullptr;
-  n->left = nullptr;
-  n->right = nullptr;
-  n->chainprev = nullptr;
-  n->elemprev = nullptr;
-  n->value.s.str = nullstr;
-  n->value.s.len = 0;
+  initnode(n, type);
   if (!inpool(n) && running && type != VARIABLE && type != ARRAY) {
     n->link = templist;
     templist = n;
@@ -307,17 +312,7 @@ Node* reusablenode(uint16_t type, const char* name, size_t namelen) {
   } else {
     n = static_cast<Node*>(stralloc(sizeof(Node) + REUSE_NAME));
   }
-  n->type = type;
-  n->flags = F_EXPR;
-  n->hash = 0;
-  n->depth = 0;
-  n->link = nullptr;
-  n->left = nullptr;
-  n->right = nullptr;
-  n->chainprev = nullptr;
-  n->elemprev = nullptr;
-  n->value.s.str = nullstr;
-  n->value.s.len = 0;
+  initnode(n, type);
   std::memcpy(n->name(), name, namelen);
   n->name()[namelen] = 0;
   if (running && type != VARIABLE && type != ARRAY) {

@@ -347,6 +347,17 @@ TEST(Match, LoopsThatFailDoNotExplode) {
   }
 }
 
+// Matches a compiled program against a subject and checks the whole-match
+// span (kUnset: no match expected).
+void expectWhole(RegexProgram& p, const char* pattern, const char* subject, uint16_t mopts, Span whole) {
+  RegexRegister r[1];
+  int st = rxmatch(&p, subject, 1, r, mopts);
+  ASSERT_EQ(st, whole == kUnset ? RX_NOMATCH : RX_OK) << pattern << " on " << subject;
+  if (st == RX_OK) {
+    EXPECT_EQ(spanOf(r[0], subject), whole) << pattern << " on " << subject;
+  }
+}
+
 // Unanchored literals and alternations of literals are answered by a scan
 // for their first bytes; the results are those of the states: leftmost
 // start, and there the first alternative listed that fits.
@@ -429,12 +440,7 @@ TEST(Match, PrefilterChoice) {
     Prog p(c.pattern);
     ASSERT_EQ(p.rc, RX_OK) << c.pattern;
     EXPECT_EQ(p.p.prefilter, c.prefilter) << c.pattern;
-    RegexRegister r[1];
-    int st = rxmatch(&p.p, c.subject, 1, r, 0);
-    ASSERT_EQ(st, c.whole == kUnset ? RX_NOMATCH : RX_OK) << c.pattern << " on " << c.subject;
-    if (st == RX_OK) {
-      EXPECT_EQ(spanOf(r[0], c.subject), c.whole) << c.pattern << " on " << c.subject;
-    }
+    expectWhole(p.p, c.pattern, c.subject, 0, c.whole);
   }
   // Anchored programs that start with a character reject other subjects
   // at once; the answers stay those of the states, also under RX_NOTBOL
@@ -464,12 +470,7 @@ TEST(Match, PrefilterChoice) {
     Prog p(c.pattern, c.copts);
     ASSERT_EQ(p.rc, RX_OK) << c.pattern;
     EXPECT_EQ(p.p.startbyte, c.startbyte) << c.pattern;
-    RegexRegister r[1];
-    int st = rxmatch(&p.p, c.subject, 1, r, c.mopts);
-    ASSERT_EQ(st, c.whole == kUnset ? RX_NOMATCH : RX_OK) << c.pattern << " on " << c.subject;
-    if (st == RX_OK) {
-      EXPECT_EQ(spanOf(r[0], c.subject), c.whole) << c.pattern << " on " << c.subject;
-    }
+    expectWhole(p.p, c.pattern, c.subject, c.mopts, c.whole);
   }
 }
 
