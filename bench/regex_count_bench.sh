@@ -3,11 +3,12 @@
 # typical patterns, with vawk, mawk and gawk in one hyperfine run per
 # pattern, checks that the counts agree, and prints the time ratios.
 #
-# Usage: bench/regex_count_bench.sh [build-dir] [runs]
+# Usage: bench/regex_count_bench.sh [build-dir] [runs]  (runs: 10 by default;
+# the per-record patterns take about 0.1 s each, where a few runs are noise)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-runs=${2:-3}
+runs=${2:-10}
 vawk=$build/bin/vawk
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
