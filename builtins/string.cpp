@@ -42,10 +42,23 @@ Node* bi_length(Node* args) {
 // 16-bit number raised to 0, the count n an unsigned 16-bit number; both
 // are cut to what the text holds. Without n the rest of the text is taken.
 Node* bi_substr(Node* args) {
-  int n = checkargs(args, 2, 3, "substr");
-  Node* sarg = nextarg(args);
-  Node* marg = nextarg(args);
-  Node* narg = n == 3 ? nextarg(args) : nullptr;
+  // The usual shape, LIST(s, LIST(m, n)), is taken apart in one walk;
+  // anything else goes through the general count and its messages.
+  Node* sarg;
+  Node* marg;
+  Node* narg = nullptr;
+  Node* rest = args ? args->right : nullptr;
+  if (args && args->type == LIST && args->left && rest && rest->type == LIST && rest->left &&
+      rest->right && rest->right->type != LIST) {
+    sarg = args->left;
+    marg = rest->left;
+    narg = rest->right;
+  } else {
+    int n = checkargs(args, 2, 3, "substr");
+    sarg = nextarg(args);
+    marg = nextarg(args);
+    narg = n == 3 ? nextarg(args) : nullptr;
+  }
   KeptText s;
   size_t stored;
   const char* text = exprstringlen(sarg, &stored);

@@ -189,7 +189,10 @@ __attribute__((noinline)) static bool appendassign(Node* lvalue, Node* expr) {
     buf = static_cast<char*>(strrealloc(buf, cap));
     lvalue->value.s.str = buf;
   }
-  std::memcpy(buf + len, xs, xlen);
+  if (xlen == 1)
+    buf[len] = xs[0];
+  else
+    std::memcpy(buf + len, xs, xlen);
   buf[total] = 0;
   lvalue->value.s.len = static_cast<uint16_t>(total);
   lvalue->flags = (lvalue->flags & F_KEEP) | F_STR | F_OWNED;
