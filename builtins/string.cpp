@@ -5,11 +5,13 @@
 
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
+#include "io/field.h"
 #include "io/pipe.h"
 #include "io/record.h"
 #include "io/stream.h"
 #include "model/convert.h"
 #include "regex/chartab.h"
+#include "runtime/diag.h"
 #include "runtime/start.h"
 
 namespace vane {
@@ -61,7 +63,15 @@ Node* bi_substr(Node* args) {
   }
   KeptText s;
   size_t stored;
-  const char* text = exprstringlen(sarg, &stored);
+  const char* text;
+  if (sarg->type == FIELD && plainvalue(sarg->left) && (sarg->left->flags & F_INT)) {
+    curnode = sarg;  // as the general evaluation of $k does
+    Node* field = getfield(sarg->left->value.ival);
+    text = field->value.s.str;
+    stored = field->value.s.len;
+  } else {
+    text = exprstringlen(sarg, &stored);
+  }
   bool copy = maychange(marg) || maychange(narg);
   if (copy) {
     s.keep(text, true);

@@ -9,6 +9,7 @@
 
 #include "model/convert.h"
 #include "model/node.h"
+#include "runtime/diag.h"
 
 // The condition helpers are forced inline into the statement loops of
 // optimised builds. Unoptimised (sanitizer) builds keep them out of line:
@@ -63,11 +64,24 @@ VANE_FORCE_INLINE int plaincompare(const Node* n) {
   return (holds[n->type - EQ] >> ((sign > 0) - (sign < 0) + 1)) & 1;
 }
 
-// The truth of a condition (if, while, for, patterns, && || !).
+inline bool iscomparison(const Node* n) { return n && static_cast<uint16_t>(n->type - EQ) <= LT - EQ; }
+
+// The truth of a condition (if, while, for, patterns, && || !). A
+// comparison of plain operands, or two joined by &&, is decided here;
+// comparisons read values only, so the general path may run them again.
 VANE_FORCE_INLINE int exprcond(Node* n) {
-  if (n && static_cast<uint16_t>(n->type - EQ) <= LT - EQ && templistempty()) {
-    int yes = plaincompare(n);
-    if (yes >= 0) return yes;
+  if (n && templistempty()) {
+    if (iscomparison(n)) {
+      int yes = plaincompare(n);
+      if (yes >= 0) return yes;
+    } else if (n->type == AND && iscomparison(n->left) && iscomparison(n->right)) {
+      int a = plaincompare(n->left);
+      int b = a > 0 ? plaincompare(n->right) : a;
+      if (b >= 0) {
+        curnode = n;
+        return b;
+      }
+    }
   }
   return exprcondnode(n);
 }

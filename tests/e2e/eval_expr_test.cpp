@@ -87,6 +87,13 @@ TEST(EvalExpr, ComparisonsInConditions) {
       "010101 010101\n011010 011010\n010101 010101\n010101 010101\n011010 011010\n"
       "010101 010101\n011010 011010\n101100 101100\n5\n";
   e2e::check({"comparisons_in_conditions", program, "", expected, "", 0});
+  // && of two comparisons: the right one only when the left holds, and a
+  // right operand with a side effect runs exactly once.
+  e2e::check({"and_of_comparisons",
+              "BEGIN { x = 1; y = 0; if (x == 1 && y++ > 5) print \"no\"; print y; x = 2; "
+              "if (x == 1 && y++ > 5) print \"no\"; print y; if (x == 2 && y == 1) print \"both\"; "
+              "while (x < 5 && y < 3) { x++; y++ } print x, y }",
+              "", "1\n1\nboth\n4 3\n", "", 0});
 }
 
 TEST(EvalExpr, TruthValues) {
