@@ -24,6 +24,10 @@ Node* bi_srand(Node* args);
 Node* bi_index(Node* args);
 Node* bi_length(Node* args);
 Node* bi_substr(Node* args);
+// var = substr($0, m, 1) for a plain integer m inside the record (a
+// record walked byte by byte): the byte goes straight into the variable's
+// own buffer. False when the general call must run.
+bool substrcharassign(Node* lvalue, Node* args);
 Node* bi_split(Node* args);
 Node* bi_toupper(Node* args);
 Node* bi_tolower(Node* args);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "builtins/handlers.h"
 #include "eval/eval.h"
 #include "io/field.h"
 #include "model/convert.h"
@@ -210,6 +211,7 @@ Node* assign(Node* lvalue, Node* expr) {
     } else if (expr->type == CALLBUILTIN && (expr->flags & F_EXPR) && lvalue->type == VARIABLE &&
                expr->left && expr->left->type == BUILTIN && expr->left->value.handler) {
       // var = builtin(...): the call's result goes straight to the variable.
+      if (expr->left->value.handler == bi_substr && substrcharassign(lvalue, expr->right)) return lvalue;
       curnode = expr;
       ++holdcount;
       Node* r = expr->left->value.handler(expr->right);

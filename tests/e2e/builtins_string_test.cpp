@@ -67,6 +67,23 @@ TEST(BuiltinsString, SubstrOfRecordEndsAtNul) {
   EXPECT_EQ(r.status, 0);
 }
 
+// c = substr($0, i, 1) into a variable that already holds a text: every
+// position from before the record to past its end, a record with a NUL,
+// a variable that held a longer text, and a special variable (FS) as the
+// target.
+TEST(BuiltinsString, SubstrByteOfRecordIntoVariable) {
+  const std::string input("abc\nx\0y\n", 8);
+  const char* program =
+      R"({ c = "long text"; out = ""
+         for (i = -1; i <= length($0) + 2; i++) { c = substr($0, i, 1); out = out "[" c "]" }
+         j = 2.5; c = substr($0, j, 1); out = out "<" c ">"
+         FS = "z"; FS = substr($0, 1, 1); print out, FS, (c < 1), length(c) })";
+  e2e::Result r = e2e::awk(program, input);
+  EXPECT_EQ(r.out, "[a][a][a][b][c][][]<b> a 0 1\n[x][x][x][][]<> x 1 0\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(BuiltinsString, Split) {
   const Case cases[] = {
       {"default_fs", R"(BEGIN { n = split("  a b  c ", x); print n, x[1], x[2], x[3] })", "", "3 a b c\n", "", 0},
