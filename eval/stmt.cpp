@@ -220,71 +220,120 @@ void pact(Node* rules) {
   reclaim();
 }
 
+namespace {
+
+// Where execlist goes on when the list it runs comes to its end: the rest
+// of the enclosing list after a taken branch, or the test of the loop whose
+// body it was. Branches and while/do loops then run without a nested call;
+// deeper nesting than the table holds runs through nested calls.
+struct Resume {
+  Node* rest;  // the statements after the branch or the loop
+  Node* loop;  // the WHILE or DO whose body runs, nullptr for a branch
+};
+constexpr int RESUME_DEPTH = 16;
+
+}  // namespace
+
 // A `next` run inside a function ends the statement that called it, then
 // the list: pendingcode is honoured at every statement boundary.
 uint16_t execlist(Node* list) {
-  while (list) {
-    if (pendingcode) return pendingcode;
-    Node* s = listnext(list);
-    reclaim();
-    if (!s) continue;
-    curnode = s;
-    uint16_t c = 0;
-    // The two commonest statements are tested before the switch: a
-    // conditional branch each, which predicts better than the jump table.
-    if (s->type == IF) {  // left = condition, right = ELSE(then, else)
-      int yes = exprcond(s->left);
-      Node* branches = s->right;
-      if (!branches || branches->type != ELSE) internalerror("if/else");
-      Node* taken = yes ? branches->left : branches->right;
-      if (taken) {
+  Resume resume[RESUME_DEPTH];
+  int depth = 0;
+  for (;;) {
+    while (list) {
+      if (pendingcode) return pendingcode;
+      Node* s = listnext(list);
+      reclaim();
+      if (!s) continue;
+      curnode = s;
+      // The commonest statements are tested before the switch: a
+      // conditional branch each, which predicts better than the jump table.
+      uint16_t c = 0;
+      if (s->type == IF) {  // left = condition, right = ELSE(then, else)
+        int yes = exprcond(s->left);
+        Node* branches = s->right;
+        if (!branches || branches->type != ELSE) internalerror("if/else");
+        Node* taken = yes ? branches->left : branches->right;
+        if (!taken) continue;
+        if (depth < RESUME_DEPTH) {
+          resume[depth++] = {list, nullptr};
+          list = taken;
+          continue;
+        }
         c = execlist(taken);
-        if (c) return c;
+      } else if (s->type == ASSIGN) {
+        assign(s->left, s->right);
+        continue;
+      } else if ((s->type == WHILE || s->type == DO) && depth < RESUME_DEPTH) {  // left = condition, right = body
+        if (s->type == WHILE && !exprcond(s->left)) continue;
+        resume[depth++] = {list, s};
+        list = s->right;
+        continue;
+      } else switch (s->type) {
+        case PRINT:  // left = items, right = redirection
+          execprint(s);
+          break;
+        case PRINTF:
+          execprintf(s);
+          break;
+        case EXIT:  // left = status or none
+          runend(s->left ? exprint(s->left) : 0);
+        case RETURN:
+          return execreturn(s);
+        case BREAK:
+        case CONTINUE:
+          c = s->type;
+          break;
+        case NEXT:
+          pendingcode = NEXT;
+          return NEXT;
+        case DELETE:
+          execdelete(s);
+          break;
+        case WHILE:
+        case DO:
+          c = execwhile(s);
+          break;
+        case FOR:
+          c = execfor(s);
+          break;
+        case FORIN:
+          c = execforin(s);
+          break;
+        default:  // an expression statement
+          exprreduce(s);
+          break;
       }
+      if (c == BREAK || c == CONTINUE) {
+        // To the innermost loop run here; a loop run by an enclosing call
+        // (or none) gets the code returned.
+        int d = depth;
+        while (d > 0 && !resume[d - 1].loop) --d;
+        if (d == 0) return c;
+        depth = d;
+        if (c == BREAK) list = resume[--depth].rest;
+        else list = nullptr;  // the loop's test comes next
+        continue;
+      }
+      if (c) return c;
+    }
+    // The list ended: go on after a branch, or test the loop again.
+    if (depth == 0) return pendingcode;
+    Resume& r = resume[depth - 1];
+    if (!r.loop) {
+      list = r.rest;
+      --depth;
       continue;
     }
-    if (s->type == ASSIGN) {
-      assign(s->left, s->right);
-      continue;
+    // A `next` run by a function called in the body ends the loop as well.
+    if (pendingcode) return pendingcode;
+    if (exprcond(r.loop->left)) {
+      list = r.loop->right;
+    } else {
+      list = r.rest;
+      --depth;
     }
-    switch (s->type) {
-      case PRINT:  // left = items, right = redirection
-        execprint(s);
-        break;
-      case PRINTF:
-        execprintf(s);
-        break;
-      case EXIT:  // left = status or none
-        runend(s->left ? exprint(s->left) : 0);
-      case RETURN:
-        return execreturn(s);
-      case BREAK:
-        return BREAK;
-      case CONTINUE:
-        return CONTINUE;
-      case NEXT:
-        pendingcode = NEXT;
-        return NEXT;
-      case DELETE:
-        execdelete(s);
-        break;
-      case WHILE:
-      case DO:
-        c = execwhile(s);
-        break;
-      case FOR:
-        c = execfor(s);
-        break;
-      case FORIN:
-        c = execforin(s);
-        break;
-      default:  // an expression statement
-        exprreduce(s);
-        break;
-    }
-    if (c) return c;
   }
-  return pendingcode;
 }
 
 }  // namespace vane

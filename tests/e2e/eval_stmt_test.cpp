@@ -82,6 +82,31 @@ TEST(EvalStmt, LoopsAndCompletion) {
   for (const auto& c : cases) e2e::check(c);
 }
 
+// break and continue reach their loop through any number of enclosing
+// branches and loops, also past the depth that runs without nested calls.
+TEST(EvalStmt, BreakAndContinueThroughDeepNesting) {
+  std::string ifs, whiles, closing;
+  for (int k = 0; k < 20; ++k) {
+    ifs += "if (1) ";
+    whiles += "while (1) { ";
+    closing += "; n++; break } ";
+  }
+  const std::string branches =
+      "BEGIN { while (i < 6) { i++; " + ifs + "{ if (i == 2) continue; if (i == 4) break; out = out i }; out = out \".\" }; print out }";
+  const std::string loops =
+      "BEGIN { " + whiles + "while (k < 3) { k++; if (k == 2) continue; m++ }" + closing + "; print n, k, m }";
+  const std::string doloops =
+      "BEGIN { " + ifs + "do { j++; " + ifs + "{ if (j < 3) continue; if (j == 5) break }; t = t j } while (j < 9); print j, t }";
+  const Case cases[] = {
+      {"through_twenty_branches", branches.c_str(), "", "1.3.\n", "", 0},
+      {"twenty_loops_deep", loops.c_str(), "", "20 3 2\n", "", 0},
+      {"do_loops_deep", doloops.c_str(), "", "5 34\n", "", 0},
+      {"next_from_function_in_loop", "function f() { next } { while (1) { f(); print \"no\" } } END { print NR }",
+       "a\nb\n", "2\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
 TEST(EvalStmt, ForInOrderAndDeletion) {
   const Case cases[] = {
       {"newest_first", "BEGIN { a[\"x\"]; a[\"y\"]; a[\"z\"]; for (k in a) print k }", "", "z\ny\nx\n", "", 0},
