@@ -12,7 +12,7 @@
 #include "runtime/diag.h"
 
 // The condition helpers are forced inline into the statement loops of
-// optimised builds. Unoptimised (sanitizer) builds keep them out of line:
+// optimised builds. Unoptimised builds keep them out of line:
 // there every inlined local widens the statement loop's frame, which deep
 // recursion multiplies.
 #if defined(__OPTIMIZE__)

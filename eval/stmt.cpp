@@ -224,21 +224,33 @@ namespace {
 
 // Where execlist goes on when the list it runs comes to its end: the rest
 // of the enclosing list after a taken branch, or the test of the loop whose
-// body it was. Branches and while/do loops then run without a nested call;
-// deeper nesting than the table holds runs through nested calls.
+// body it was. Branches and while/do loops then run without a nested call.
+// The entries of all active execlist calls share one stack (each call owns
+// the entries above the top it found), so deep recursion of user functions
+// costs no stack space for them; when the stack is full, branches and loops
+// run through nested calls.
 struct Resume {
   Node* rest;  // the statements after the branch or the loop
   Node* loop;  // the WHILE or DO whose body runs, nullptr for a branch
 };
-constexpr int RESUME_DEPTH = 16;
+constexpr int RESUME_LIMIT = 4096;
+Resume resumestack[RESUME_LIMIT];
+int resumetop = 0;
+
+// Gives the entries of one execlist call back when it returns.
+struct ResumeScope {
+  int base;
+  ResumeScope() : base(resumetop) {}
+  ~ResumeScope() { resumetop = base; }
+};
 
 }  // namespace
 
 // A `next` run inside a function ends the statement that called it, then
 // the list: pendingcode is honoured at every statement boundary.
 uint16_t execlist(Node* list) {
-  Resume resume[RESUME_DEPTH];
-  int depth = 0;
+  const ResumeScope scope;
+  const int base = scope.base;
   for (;;) {
     while (list) {
       if (pendingcode) return pendingcode;
@@ -255,8 +267,8 @@ uint16_t execlist(Node* list) {
         if (!branches || branches->type != ELSE) internalerror("if/else");
         Node* taken = yes ? branches->left : branches->right;
         if (!taken) continue;
-        if (depth < RESUME_DEPTH) {
-          resume[depth++] = {list, nullptr};
+        if (resumetop < RESUME_LIMIT) {
+          resumestack[resumetop++] = {list, nullptr};
           list = taken;
           continue;
         }
@@ -264,9 +276,9 @@ uint16_t execlist(Node* list) {
       } else if (s->type == ASSIGN) {
         assign(s->left, s->right);
         continue;
-      } else if ((s->type == WHILE || s->type == DO) && depth < RESUME_DEPTH) {  // left = condition, right = body
+      } else if ((s->type == WHILE || s->type == DO) && resumetop < RESUME_LIMIT) {  // left = condition, right = body
         if (s->type == WHILE && !exprcond(s->left)) continue;
-        resume[depth++] = {list, s};
+        resumestack[resumetop++] = {list, s};
         list = s->right;
         continue;
       } else switch (s->type) {
@@ -307,22 +319,22 @@ uint16_t execlist(Node* list) {
       if (c == BREAK || c == CONTINUE) {
         // To the innermost loop run here; a loop run by an enclosing call
         // (or none) gets the code returned.
-        int d = depth;
-        while (d > 0 && !resume[d - 1].loop) --d;
-        if (d == 0) return c;
-        depth = d;
-        if (c == BREAK) list = resume[--depth].rest;
+        int d = resumetop;
+        while (d > base && !resumestack[d - 1].loop) --d;
+        if (d == base) return c;
+        resumetop = d;
+        if (c == BREAK) list = resumestack[--resumetop].rest;
         else list = nullptr;  // the loop's test comes next
         continue;
       }
       if (c) return c;
     }
     // The list ended: go on after a branch, or test the loop again.
-    if (depth == 0) return pendingcode;
-    Resume& r = resume[depth - 1];
+    if (resumetop == base) return pendingcode;
+    const Resume& r = resumestack[resumetop - 1];
     if (!r.loop) {
       list = r.rest;
-      --depth;
+      --resumetop;
       continue;
     }
     // A `next` run by a function called in the body ends the loop as well.
@@ -331,7 +343,7 @@ uint16_t execlist(Node* list) {
       list = r.loop->right;
     } else {
       list = r.rest;
-      --depth;
+      --resumetop;
     }
   }
 }

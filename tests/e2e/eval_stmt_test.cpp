@@ -83,7 +83,8 @@ TEST(EvalStmt, LoopsAndCompletion) {
 }
 
 // break and continue reach their loop through any number of enclosing
-// branches and loops, also past the depth that runs without nested calls.
+// branches and loops, also past the depth that runs without nested calls
+// (deep recursion of a function whose body nests loops and branches).
 TEST(EvalStmt, BreakAndContinueThroughDeepNesting) {
   std::string ifs, whiles, closing;
   for (int k = 0; k < 20; ++k) {
@@ -101,6 +102,10 @@ TEST(EvalStmt, BreakAndContinueThroughDeepNesting) {
       {"through_twenty_branches", branches.c_str(), "", "1.3.\n", "", 0},
       {"twenty_loops_deep", loops.c_str(), "", "20 3 2\n", "", 0},
       {"do_loops_deep", doloops.c_str(), "", "5 34\n", "", 0},
+      {"loops_in_deep_recursion",
+       "function f(n,  k) { while (k < 2) { k++; if (k == 1) continue; if (n > 0) { if (1) f(n - 1) }; c++; break } }"
+       " BEGIN { f(3000); print c }",
+       "", "3001\n", "", 0},
       {"next_from_function_in_loop", "function f() { next } { while (1) { f(); print \"no\" } } END { print NR }",
        "a\nb\n", "2\n", "", 0},
   };
