@@ -100,9 +100,11 @@ Node* callfunc(Node* call) {
   uint16_t rflags = 0;
   Value rvalue{};
   if (c == RETURN) {
+    // The value changes hands: the slot keeps no storage.
     rflags = retvalue->flags;
     rvalue = retvalue->value;
-    retvalue->flags &= static_cast<uint16_t>(~F_OWNED);
+    retvalue->flags = F_INT;
+    retvalue->value.ival = 0;
   }
   freetemps();
   tempfloorrestore(floor);

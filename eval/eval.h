@@ -39,14 +39,24 @@ inline Node* exprreduce(Node* n) {
   return exprreducenode(n);
 }
 int exprcondnode(Node* n);
-// A comparison of two plain operands (variables or constants) whose kind
-// is settled by their flags alone: two integers, or two texts at least
-// one of which is not numeric. Conditions in loops are mostly of this
-// form. Returns -1 when the general path must decide.
+// The value of a plain operand: a variable or constant itself, or the
+// scalar a parameter is bound to; nullptr for anything else.
+VANE_FORCE_INLINE const Node* plainoperand(const Node* n) {
+  if (n && n->type == PARAM) {
+    n = n->link;
+    if (!n || n->type != VARIABLE) return nullptr;
+  }
+  return n && !(n->flags & F_EXPR) ? n : nullptr;
+}
+// A comparison of two plain operands (variables, constants or parameters
+// bound to scalars) whose kind is settled by their flags alone: two
+// integers, or two texts at least one of which is not numeric. Conditions
+// in loops and functions are mostly of this form. Returns -1 when the
+// general path must decide.
 VANE_FORCE_INLINE int plaincompare(const Node* n) {
-  const Node* l = n->left;
-  const Node* r = n->right;
-  if (!l || !r || !plainvalue(l) || !plainvalue(r)) return -1;
+  const Node* l = plainoperand(n->left);
+  const Node* r = plainoperand(n->right);
+  if (!l || !r) return -1;
   int sign;
   if ((l->flags & r->flags & F_INT) && !((l->flags | r->flags) & F_REALKIND)) {
     sign = l->value.ival < r->value.ival ? -1 : (l->value.ival > r->value.ival ? 1 : 0);

@@ -154,14 +154,15 @@ __attribute__((noinline)) void execdelete(Node* s) {  // DELETE: left = ARRAY, I
   fatal("may delete only array element or array");
 }
 
+// The returned value waits here (a copy, owned by this node, which is no
+// temporary) until callfunc moves it to the caller.
+Node returnslot{CONSTANT, F_INT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+
 __attribute__((noinline)) uint16_t execreturn(Node* s) {  // RETURN: left = value or none
   if (calldepth == 0) fatal("return outside of a function");
   Node* v = s->left ? exprreduce(s->left) : falsenode;
-  Node* r = nodealloc(CONSTANT, 0);
-  r->flags = F_INT;
-  r->value.ival = 0;
-  setvalue(r, v);
-  retvalue = r;
+  setvalue(&returnslot, v);
+  retvalue = &returnslot;
   return RETURN;
 }
 

@@ -59,6 +59,16 @@ TEST(EvalCall, Locals) {
 
 TEST(EvalCall, ArgumentsAndReturn) {
   const Case cases[] = {
+      // Parameters compared with each other: numbers, string constants,
+      // untouched arguments and locals, fields (numeric strings or not).
+      {"parameters_compared",
+       "function cmp(a, b) { return (a < b) \"\" (a == b) \"\" (a > b) } function loc(a,  u) { return cmp(u, a) } "
+       "BEGIN { print cmp(2, 10), cmp(\"2\", \"10\"), cmp(x, 0), cmp(x, \"\"), cmp(1.5, 1.50), loc(0), loc(\"\") } "
+       "{ print cmp($1, $2), cmp($1, 10), cmp(\"10\", $2) }",
+       "2 10\nabc 10\n", "100 001 010 010 010 010 010\n100 100 010\n001 001 010\n", "", 0},
+      {"returned_texts_outlive_the_call",
+       "function w(s,  t) { t = s s; return t } BEGIN { a = w(\"ab\"); b = w(\"xyz\") w(\"q\"); print a, b, w(w(\"1\")) + 1 }",
+       "", "abab xyzxyzqq 1112\n", "", 0},
       {"missing_result_is_zero", "function f() { } function g() { return } "
                                  "BEGIN { x = f(); print x; y = g(); print y, y + 1, (y == 0) }",
        "", "0\n0 1 1\n", "", 0},
