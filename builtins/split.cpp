@@ -7,6 +7,7 @@
 #include "builtins/handlers.h"
 #include "eval/eval.h"
 #include "io/field.h"
+#include "io/record.h"
 #include "model/convert.h"
 #include "model/symtab.h"
 #include "runtime/diag.h"
@@ -21,9 +22,12 @@ Node* bi_split(Node* args) {
   Node* fsarg = n == 3 ? nextarg(args) : nullptr;
 
   // The text is copied: it may be an element of the array that is emptied
-  // below, or be changed by the evaluation of fs.
+  // below, or be changed by the evaluation of fs. The record ($0) needs no
+  // copy when fs cannot change it: nothing below writes to the record.
   KeptText s;
-  s.keep(exprstring(sarg), true);
+  bool record = sarg->type == FIELD && sarg->left && sarg->left->type == CONSTANT &&
+                (sarg->left->flags & F_INT) && sarg->left->value.ival == 0 && !maychange(fsarg);
+  s.keep(exprstring(sarg), !record);
   Node* fs = fsarg ? exprreduce(fsarg) : nullptr;
 
   switch (a->type) {
@@ -39,14 +43,13 @@ Node* bi_split(Node* args) {
       fatal("second parameter to \"split\" must be an array");
   }
 
-  // fssave: the field separator in force, restored after the split.
-  char* fssave = nullptr;
-  size_t fssavelen = 0;
+  // A separator of this call's own is in force for the split only: the
+  // splitter is chosen from it, and from FS again afterwards (FS itself is
+  // not touched, so it reads the same throughout).
   if (fs) {
-    const char* cur = exprstring(FSnode);
-    fssavelen = std::strlen(cur);
-    fssave = strsaven(cur, fssavelen);
-    assign(FSnode, fs);
+    size_t fslen;
+    const char* fstext = exprstringlen(fs, &fslen);
+    selectsplitter(fstext, fslen);
   }
 
   Node* ref = treenode(INDEX, a, numscratch);
@@ -54,7 +57,7 @@ Node* bi_split(Node* args) {
   // Every splitter that makes progress gives at most one field more than
   // the text has characters; a separator that matches the empty string
   // would go on for ever.
-  size_t limit = std::strlen(text) + 1;
+  size_t limit = (record ? recordtextlen() : std::strlen(text)) + 1;
   const char* start;
   size_t len;
   splitbegin(text);
@@ -69,7 +72,11 @@ Node* bi_split(Node* args) {
   }
   int32_t count = splitcount;
 
-  if (fs) assign(FSnode, strnode(fssave, F_ADOPT, fssavelen));
+  if (fs) {
+    size_t fslen;
+    const char* fstext = exprstringlen(FSnode, &fslen);
+    selectsplitter(fstext, fslen);
+  }
   return intnode(count);
 }
 

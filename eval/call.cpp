@@ -42,7 +42,7 @@ Node* bind(Node* p, Node* a) {
     type = a->type == ARRAY ? ARRAY : VARIABLE;
   }
   const char* name = p->name();
-  Node* b = reusablenode(type, name, std::strlen(name));
+  Node* b = namednode(type, name, std::strlen(name));
   b->flags = F_STR | F_NUMINT;
   b->value.s.str = nullstr;
   b->value.s.len = 0;
@@ -120,7 +120,7 @@ Node* callfunc(Node* call) {
     Node* b = p->link;
     p->link = b->link;
     if (b->type == ARRAY && b->depth == calldepth) arrayclear(b);
-    reusablefree(b);
+    nodefree(b);
   }
   --calldepth;
   return result;

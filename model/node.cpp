@@ -138,6 +138,14 @@ static void initnode(Node* n, uint16_t type) {
   n->value.s.len = 0;
 }
 
+namespace {
+// Named nodes come and go all the time (array elements, parameter
+// bindings): those with names shorter than NAME_AREA get a name area of
+// that size, and go to a free list of their own when dropped.
+constexpr size_t NAME_AREA = 32;
+Node* freenamed = nullptr;
+}  // namespace
+
 Node* nodealloc(uint16_t type, size_t namelen) {
   Node* n;
   if (namelen == 0 && running && poolnext < TEMPPOOL_SIZE) {
@@ -146,6 +154,13 @@ Node* nodealloc(uint16_t type, size_t namelen) {
     if (namelen == 0 && freenodes) {
       n = freenodes;
       freenodes = n->link;
+    } else if (namelen > 0 && namelen < NAME_AREA) {
+      if (freenamed) {
+        n = freenamed;
+        freenamed = n->link;
+      } else {
+        n = static_cast<Node*>(stralloc(sizeof(Node) + NAME_AREA));
+      }
     } else {
       n = static_cast<Node*>(stralloc(sizeof(Node) + namelen + 1));
     }
@@ -295,44 +310,6 @@ uint16_t classifytext(const char* s) {
 
 uint16_t classify(const Node* n) { return classifytext(n->value.s.str); }
 
-namespace {
-// Named nodes made and dropped on every function call (parameter
-// bindings): those with names shorter than REUSE_NAME get a name area of
-// that size and go to a free list of their own when dropped.
-constexpr size_t REUSE_NAME = 32;
-Node* freenamed = nullptr;
-}  // namespace
-
-Node* reusablenode(uint16_t type, const char* name, size_t namelen) {
-  if (namelen == 0 || namelen >= REUSE_NAME) return namednode(type, name, namelen);
-  Node* n;
-  if (freenamed) {
-    n = freenamed;
-    freenamed = n->link;
-  } else {
-    n = static_cast<Node*>(stralloc(sizeof(Node) + REUSE_NAME));
-  }
-  initnode(n, type);
-  std::memcpy(n->name(), name, namelen);
-  n->name()[namelen] = 0;
-  if (running && type != VARIABLE && type != ARRAY) {
-    n->link = templist;
-    templist = n;
-  }
-  return n;
-}
-
-void reusablefree(Node* n) {
-  if (!n) return;
-  if (std::strlen(n->name()) >= REUSE_NAME) {
-    nodefree(n);
-    return;
-  }
-  releasevalue(n);
-  n->link = freenamed;
-  freenamed = n;
-}
-
 void nodefree(Node* n) {
   if (!n) return;
   releasevalue(n);
@@ -340,6 +317,9 @@ void nodefree(Node* n) {
   if (n->name()[0] == 0) {
     n->link = freenodes;
     freenodes = n;
+  } else if (std::memchr(n->name(), 0, NAME_AREA)) {  // a name area of NAME_AREA bytes
+    n->link = freenamed;
+    freenamed = n;
   } else {
     std::free(n);
   }

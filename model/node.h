@@ -97,10 +97,6 @@ Node* tempspace(size_t cap);
 uint16_t classify(const Node* n);
 uint16_t classifytext(const char* s);
 void nodefree(Node* n);
-// A named node for a short-lived use (a parameter binding), and its
-// release: short names come from and go back to a free list of their own.
-Node* reusablenode(uint16_t type, const char* name, size_t namelen);
-void reusablefree(Node* n);
 void freetemps();
 // True when nothing waits for freetemps (no heap temporaries, no deferred
 // blocks): the reclamation points test this before calling it.

@@ -96,6 +96,14 @@ TEST(BuiltinsString, Split) {
       {"fs_restored",
        "BEGIN { FS = \",\" } { n = split(\"a:b:c\", arr, \":\"); print n, arr[3], $2, FS }", "1,2\n3,4\n",
        "3 c 2 ,\n3 c 4 ,\n", "", 0},
+      // The record split by a separator whose evaluation replaces it: the
+      // old text is split. Then FS governs the next split and the fields.
+      {"record_replaced_by_separator",
+       R"({ n = split($0, a, ($0 = "p:q:r") ? ":" : "-"); m = split($0, b); k = split($0, c, /[:]+/); print n, a[1], m, b[1], k, c[3], $1, FS, NF })",
+       "a-b c\n", "1 a-b c 1 p:q:r 3 r p:q:r   1\n", "", 0},
+      {"regex_separator_then_fields",
+       R"(BEGIN { FS = "," } { n = split($0, a, / +/); print n, a[2], $2, NF }  END { print FS })",
+       "x  y,z\nu v,w\n", "2 y,z z 2\n2 v,w w 2\n,\n", "", 0},
       {"uses_current_fs", "BEGIN { FS = \";\" } { n = split($0, a); print n, a[2] }", "x;y;z\n", "3 y\n", "", 0},
       {"old_elements_removed",
        R"(BEGIN { for (i = 1; i <= 5; i++) a[i] = i; n = split("x y", a); c = 0; for (k in a) c++; print n, c, a[1], a[2], (3 in a) })",
