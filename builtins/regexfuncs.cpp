@@ -42,10 +42,11 @@ Node* substitute(Node* args, const char* name, int which) {
     fatal("regular expression error");
   }
   size_t len = std::strlen(result);
-  char* text = strsaven(result, len);
-  std::free(result);
-  checklen(len);
-  assign(target, strnode(text, F_ADOPT, len));
+  if (len > 0xffff) {
+    std::free(result);
+    checklen(len);
+  }
+  assign(target, strnode(result, F_ADOPT, len));  // the result's storage changes hands
   --holdcount;
   return intnode(count);
 }
