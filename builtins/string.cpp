@@ -125,25 +125,38 @@ bool substrcharassign(Node* lvalue, Node* args) {
 
 namespace {
 
-// A copy of the text with every byte of class `from` replaced by its case
-// partner.
-Node* mapcase(Node* args, const char* name, uint8_t from) {
+// Byte maps for the case functions: every byte of class `from` to its case
+// partner, every other byte to itself. Built once, then one lookup a byte.
+struct CaseMap {
+  uint8_t to[256];
+  explicit CaseMap(uint8_t from) {
+    for (int c = 0; c < 256; ++c) to[c] = (chartype[c] & from) ? casepartner[c] : static_cast<uint8_t>(c);
+  }
+};
+
+// A copy of the text with every byte mapped by `map`.
+Node* mapcase(Node* args, const char* name, const CaseMap& map) {
   checkargs(args, 0, 1, name);
   Node* a = nextarg(args);
   const char* text = a ? exprstring(a) : recbuf;
   size_t len = std::strlen(text);
-  char* copy = strsaven(text, len);
-  for (size_t i = 0; i < len; ++i) {
-    unsigned char c = static_cast<unsigned char>(copy[i]);
-    if (chartype[c] & from) copy[i] = static_cast<char>(casepartner[c]);
-  }
+  char* copy = static_cast<char*>(stralloc(len + 1));
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 0; i < len; ++i) copy[i] = static_cast<char>(map.to[from[i]]);
+  copy[len] = 0;
   return strnode(copy, F_ADOPT, len);
 }
 
 }  // namespace
 
-Node* bi_toupper(Node* args) { return mapcase(args, "toupper", CT_LOWER); }
-Node* bi_tolower(Node* args) { return mapcase(args, "tolower", CT_UPPER); }
+Node* bi_toupper(Node* args) {
+  static const CaseMap upper(CT_LOWER);
+  return mapcase(args, "toupper", upper);
+}
+Node* bi_tolower(Node* args) {
+  static const CaseMap lower(CT_UPPER);
+  return mapcase(args, "tolower", lower);
+}
 
 // ord(s): the first byte as a signed 8-bit number.
 Node* bi_ord(Node* args) {
