@@ -245,17 +245,19 @@ Node* getfield(int32_t n) {
 Node* setfield(int32_t n, Node* value) {
   size_t vlen;
   const char* v = exprstringlen(value, &vlen);
-  std::string s(v, strnlen(v, vlen));  // the value may live in the buffers rewritten here
   if (n == 0) {
+    // The value may be part of the record itself: moved, not copied.
+    size_t len = strnlen(v, vlen);
     unsplit();
-    if (s.size() >= RECSIZE) toolong();
-    std::memcpy(recbuf, s.data(), s.size());
-    recbuf[s.size()] = 0;
-    reclen = s.size();
+    if (len >= RECSIZE) toolong();
+    std::memmove(recbuf, v, len);
+    recbuf[len] = 0;
+    reclen = len;
     recordchanged();
     splitrecord();
     return getfield(0);
   }
+  std::string s(v, strnlen(v, vlen));  // the value may live in the buffers rewritten here
   if (n < 0) fatal("attempt to assign to field %d", n);
   size_t ofslen;
   const char* o = exprstringlen(OFSnode, &ofslen);

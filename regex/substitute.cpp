@@ -143,8 +143,7 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
     return RX_ESPACE;
   }
   buf.data[buf.used] = '\0';
-  char* shrunk = static_cast<char*>(std::realloc(buf.data, buf.used + 1));
-  *result = shrunk != nullptr ? shrunk : buf.data;
+  *result = buf.data;  // the callers copy or adopt it for a moment: not worth shrinking
   if (which != nullptr) *which = replaced;
   const int status = replaced >= 1 ? RX_OK : RX_NOMATCH;
   prog->status = static_cast<uint16_t>(status);

@@ -120,6 +120,11 @@ TEST(IoFields, Assignment) {
       {"read_negative", R"({ print "[" $(-1) "]", NF })", "a b c\n", "[] 3\n", "", 0},
       {"assign_negative", R"({ $(-1) = "x" })", "a\n", "", "vawk: line 0 (NR=1): attempt to assign to field -1\n", 1},
       {"record_resplit", R"({ $0 = "x  y"; print NF, $2; print })", "a b c\n", "2 y\nx  y\n", "", 0},
+      // The record given a part of itself, a field of itself, a text with a
+      // NUL (cut there), and by sub/gsub (with and without a match).
+      {"record_from_itself",
+       R"({ $0 = substr($0, 3); print NF, $1; $0 = $2; print; $0 = "p q\0r"; print NF, length($0); gsub(/z/, "Z"); print NF; sub(/p/, "P P"); print NF, $0 })",
+       "a b  c d\n", "3 b\nc\n2 3\n2\n3 P P q\n", "", 0},
       {"empty_fields_added", R"({ $5 = ""; print; print NF })", "a b c\n", "a b c  \n5\n", "", 0},
       {"field_emptied", R"({ $2 = ""; print; print NF })", "a b c\n", "a  c\n3\n", "", 0},
       {"numbers_converted", R"({ $2 = 3.5 * 2; $3 = 1 / 3; $4 = 12; print })", "a\n", "a 7 0.333333 12\n", "", 0},
