@@ -24,12 +24,9 @@ Node* bi_index(Node* args) {
   KeptText s;
   s.keep(exprstring(sarg), maychange(targ));
   const char* t = exprstring(targ);
-  size_t slen = std::strlen(s.text()), tlen = std::strlen(t);
-  if (tlen == 0) return intnode(1);
-  for (size_t i = 0; i + tlen <= slen; ++i)
-    if (s.text()[i] == t[0] && std::memcmp(s.text() + i, t, tlen) == 0)
-      return intnode(static_cast<int32_t>(i + 1));
-  return intnode(0);
+  // Both texts end at their first NUL; an empty t is found at position 1.
+  const char* hit = std::strstr(s.text(), t);
+  return intnode(hit ? static_cast<int32_t>(hit - s.text() + 1) : 0);
 }
 
 // length([s]): the length of s, or of the current record.

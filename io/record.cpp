@@ -204,17 +204,18 @@ Node* evalgetline(Node* node) {
     int r = readrecord(recbuf, &reclen, in);
     return intnode(r);
   }
-  char* buf = static_cast<char*>(stralloc(RECSIZE));
+  // The line is read here and copied into the variable's own buffer, which
+  // a loop of getline reuses.
+  char buf[RECSIZE];
   size_t n = 0;
   int r = readrecord(buf, &n, in);
   if (r <= 0) n = 0;
   buf[n] = 0;
-  buf = static_cast<char*>(strrealloc(buf, n + 1));
   if (target->type == PARAM) target = resolveoperand(target, "getline");
   if (target->type == VARIABLE)
-    setstring(target, buf, F_ADOPT, n);
+    setstring(target, buf, 1, n);
   else
-    assign(target, strnode(buf, F_ADOPT, n));
+    assign(target, strnode(buf, 1, n));
   return intnode(r);
 }
 
