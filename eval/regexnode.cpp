@@ -13,8 +13,6 @@
 namespace vane {
 
 Node* regexnode(const char* text) {
-  Node* n = nodealloc(REGEX, 0);
-  n->value.pattern = nullptr;
   auto* prog = new (stralloc(sizeof(rx::RegexProgram))) rx::RegexProgram();
   int status = rx::rxcompile(prog, text, rx::RX_EXTENDED);
   if (status != 0) {
@@ -25,6 +23,7 @@ Node* regexnode(const char* text) {
     msg.resize(std::strlen(msg.c_str()));
     fatal("/%s/: %s", text, msg.c_str());
   }
+  Node* n = nodealloc(REGEX, 0);
   n->value.pattern = prog;
   n->flags = F_EXPR;
   return n;

@@ -163,7 +163,7 @@ void splitblanks() {
   static const struct Table {
     bool stop[256] = {};
     constexpr Table() {
-      stop[0] = stop[' '] = stop['\t'] = stop['\n'] = true;
+      stop[0] = stop[unsigned{' '}] = stop[unsigned{'\t'}] = stop[unsigned{'\n'}] = true;
     }
   } table;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(recbuf);

@@ -20,6 +20,7 @@ const char* lexname = "";
 unsigned lexline = 0;
 int hosterrno = 0;
 void (*fatalcleanup)() = nullptr;
+void (*fatalescape)() = nullptr;
 
 namespace {
 
@@ -148,10 +149,16 @@ void printcontext() {
   if (kind != Kind::Bare && !running) printcontext();
   writeerr("\n");
   if (fatalcleanup) fatalcleanup();
-  std::exit(1);
+  reporting = false;
+  fatalexit();
 }
 
 }  // namespace
+
+void fatalexit() {
+  if (fatalescape) fatalescape();
+  std::exit(1);
+}
 
 void fatal(const char* fmt, ...) {
   va_list ap;

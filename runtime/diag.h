@@ -39,5 +39,11 @@ void ctxclear();
 
 // Runs before the process exits through a fatal report (pipe temp files).
 extern void (*fatalcleanup)();
+// When set, called instead of ending the process after a fatal report; it
+// must not return (it throws). Only a harness that runs the loader many
+// times in one process sets it.
+extern void (*fatalescape)();
+// Ends the run after a fatal report: status 1, or the escape when set.
+[[noreturn]] void fatalexit();
 
 }  // namespace vane

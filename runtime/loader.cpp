@@ -9,9 +9,11 @@
 // and trees may not nest deeper than the evaluator can walk.
 #include "runtime/loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "builtins/builtins.h"
 #include "eval/eval.h"
@@ -33,6 +35,10 @@ std::FILE* img = nullptr;
 // tree names stays reachable through it until exit).
 Node** pool = nullptr;
 size_t poolcount = 0;
+// The program tree being read. Every tree is linked into its place (here,
+// or a function's body) before its children are read, so a load that
+// stops half-way leaves all it made reachable for unloadimage.
+Node* programtree = nullptr;
 char litbuf[MAX_LITERAL + 1];
 
 int readbyte() { return std::getc(img); }
@@ -49,12 +55,12 @@ size_t readtext() {
   int len = readword();
   if (len > static_cast<int>(MAX_LITERAL) || len < 0) {
     std::fprintf(stderr, "bad literal (read len=%d ch=%d)\n", len, 0);
-    std::exit(1);
+    fatalexit();
   }
   size_t got = len ? std::fread(litbuf, 1, static_cast<size_t>(len), img) : 0;
   if (got != static_cast<size_t>(len)) {
     std::fprintf(stderr, "bad literal (read len=%d ch=%d)\n", len, static_cast<int>(got));
-    std::exit(1);
+    fatalexit();
   }
   litbuf[len] = 0;
   return static_cast<size_t>(len);
@@ -111,9 +117,12 @@ Node* readconstant(uint16_t flags, size_t len) {
 
 void setinitial(Node* v, uint16_t flags, size_t len) {
   if (flags & F_STR) {
-    Node* text = strnode(litbuf, 1, len);  // permanent while loading: freed here
-    setvalue(v, text);
-    nodefree(text);
+    // setvalue copies the text; a node over the literal buffer allocates
+    // nothing that a refused value (a bad FS pattern) could leave behind.
+    Node text{CONSTANT, F_STR, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+    text.value.s.str = litbuf;
+    text.value.s.len = static_cast<uint16_t>(len);
+    setvalue(v, &text);
   } else if (flags & 0x0440) {
     if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) strfree(v->value.s.str);
     v->flags = (v->flags & ~REPBITS) | F_INT;
@@ -209,12 +218,13 @@ Node* readpoolleaf(int type, bool withflags) {
   return n;
 }
 
-// A subtree in prefix order. The right spine of LIST chains is read in a
-// loop, so long statement lists cost no depth; every other child does.
-Node* readtree(int depth) {
+// A subtree in prefix order, stored into *out as soon as its root exists.
+// The right spine of LIST chains is read in a loop, so long statement
+// lists cost no depth; every other child does.
+void readtree(Node** out, int depth) {
   if (depth > MAX_TREE_DEPTH) fatalbare("program tree nested too deeply");
-  Node* root = nullptr;
-  Node** slot = &root;
+  Node** slot = out;
+  *slot = nullptr;
   for (;;) {
     int b = readbyte();
     if (b == EOF) {
@@ -226,27 +236,45 @@ Node* readtree(int depth) {
     int type = b + IMAGE_TYPE_BIAS;
     if (b == 0) {
       *slot = nullptr;
-      return root;
+      return;
     }
     if (type == REGEX) {
       *slot = readpoolleaf(REGEX, false);
-      return root;
+      return;
     }
     if (type == PARAM || type == ARRAY || type == USERFUNC || type == CONSTANT ||
         type == VARIABLE) {
       *slot = readpoolleaf(type, true);
-      return root;
+      return;
     }
     if (type == BUILTIN) {
       *slot = readbuiltin();
-      return root;
+      return;
     }
     Node* n = treenode(static_cast<uint16_t>(type), nullptr, nullptr);
     *slot = n;
-    n->left = readtree(depth + 1);
+    readtree(&n->left, depth + 1);
     slot = &n->right;
     if (type != LIST) ++depth;
     if (depth > MAX_TREE_DEPTH) fatalbare("program tree nested too deeply");
+  }
+}
+
+// Frees the interior nodes of a tree; its leaves are pool entries or
+// built-in symbols, which are not the tree's own.
+void freetree(Node* root) {
+  if (!root) return;
+  std::vector<Node*> literals(pool, pool + poolcount);
+  std::sort(literals.begin(), literals.end());
+  std::vector<Node*> work{root};
+  while (!work.empty()) {
+    Node* n = work.back();
+    work.pop_back();
+    if (!n || n->type == BUILTIN || std::binary_search(literals.begin(), literals.end(), n))
+      continue;
+    work.push_back(n->left);
+    work.push_back(n->right);
+    nodefree(n);
   }
 }
 
@@ -273,9 +301,43 @@ Node* loadimage(std::FILE* in) {
     pool[poolcount++] = n;
   }
   for (size_t i = 0; i < poolcount; ++i) {
-    if (pool[i]->type == USERFUNC) pool[i]->value.tree = readtree(0);
+    if (pool[i]->type != USERFUNC) continue;
+    // A function listed twice in the pool (as a variable literal, then as
+    // a function) reads a body for each entry; the last one stands.
+    freetree(pool[i]->value.tree);
+    readtree(&pool[i]->value.tree, 0);
   }
-  return readtree(0);
+  programtree = nullptr;
+  readtree(&programtree, 0);
+  return programtree;
+}
+
+void unloadimage() {
+  if (!pool) return;
+  freetree(programtree);
+  programtree = nullptr;
+  for (size_t i = 0; i < poolcount; ++i) {
+    if (pool[i]->type == USERFUNC) {
+      freetree(pool[i]->value.tree);
+      pool[i]->value.tree = nullptr;
+    }
+  }
+  for (size_t i = 0; i < poolcount; ++i) {
+    Node* n = pool[i];
+    if (n->type == USERFUNC) {
+      // The symbol stays, as an untouched variable.
+      n->type = VARIABLE;
+      n->flags = F_STR;
+      n->value.s.str = nullstr;
+      n->value.s.len = 0;
+    } else if (n->type == CONSTANT || n->type == REGEX || n->type == PARAM) {
+      pool[i] = nullptr;
+      nodefree(n);
+    }
+  }
+  strfree(pool);
+  pool = nullptr;
+  poolcount = 0;
 }
 
 }  // namespace vane
