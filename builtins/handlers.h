@@ -28,6 +28,11 @@ Node* bi_substr(Node* args);
 // record walked byte by byte): the byte goes straight into the variable's
 // own buffer. False when the general call must run.
 bool substrcharassign(Node* lvalue, Node* args);
+// Its two halves: whether substr's arguments have the form ($0, m, 1)
+// with a constant 0 and 1 (then the FIELD node and m are stored), and the
+// assignment itself, when the values allow it.
+bool substrcharargs(Node* args, Node** field, Node** pos);
+bool takerecordchar(Node* lvalue, Node* field, const Node* pos);
 Node* bi_split(Node* args);
 Node* bi_toupper(Node* args);
 Node* bi_tolower(Node* args);

@@ -95,6 +95,28 @@ VANE_FORCE_INLINE int exprcond(Node* n) {
   }
   return exprcondnode(n);
 }
+// Statement shapes found at load time (prepare.cpp). An `if` whose
+// condition compares a variable with a one-character text that is not
+// numeric, `var == "c"` or `var != "c"`, keeps the variable in its link and
+// the operator and character in its depth (operator << 8 | character).
+// An assignment `var = substr($0, m, 1)` with constants 0 and 1 keeps m in
+// its link, the FIELD node in its chainprev and SHAPE_SUBSTR_CHAR << 8 in
+// its depth.
+constexpr uint16_t SHAPE_CHAR_EQ = 1;
+constexpr uint16_t SHAPE_CHAR_NE = 2;
+constexpr uint16_t SHAPE_SUBSTR_CHAR = 3;
+void preparetree(Node* root);
+// The truth of such an `if`'s condition when the variable holds a plain
+// text (then the comparison is one of texts, as exprcond would find), or
+// -1 for the general path.
+VANE_FORCE_INLINE int charcond(const Node* s) {
+  const Node* v = s->link;
+  if ((v->flags & (F_STR | F_EXPR)) != F_STR || !templistempty()) return -1;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(v->value.s.str);
+  const bool equal = p[0] == (s->depth & 0xff) && p[1] == 0;
+  return (s->depth >> 8) == SHAPE_CHAR_EQ ? equal : !equal;
+}
+
 void pact(Node* rules);
 uint16_t execlist(Node* list);
 Node* callfunc(Node* call);

@@ -4,6 +4,7 @@
 // as returned completion codes, never as jumps.
 #include <cstring>
 
+#include "builtins/handlers.h"
 #include "eval/array.h"
 #include "eval/eval.h"
 #include "io/record.h"
@@ -263,7 +264,8 @@ uint16_t execlist(Node* list) {
       // conditional branch each, which predicts better than the jump table.
       uint16_t c = 0;
       if (s->type == IF) {  // left = condition, right = ELSE(then, else)
-        int yes = exprcond(s->left);
+        int yes = s->depth ? charcond(s) : -1;
+        if (yes < 0) yes = exprcond(s->left);
         Node* branches = s->right;
         if (!branches || branches->type != ELSE) internalerror("if/else");
         Node* taken = yes ? branches->left : branches->right;
@@ -275,6 +277,7 @@ uint16_t execlist(Node* list) {
         }
         c = execlist(taken);
       } else if (s->type == ASSIGN) {
+        if (s->depth == SHAPE_SUBSTR_CHAR << 8 && takerecordchar(s->left, s->chainprev, s->link)) continue;
         assign(s->left, s->right);
         continue;
       } else if ((s->type == WHILE || s->type == DO) && resumetop < RESUME_LIMIT) {  // left = condition, right = body

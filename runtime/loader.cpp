@@ -309,6 +309,9 @@ Node* loadimage(std::FILE* in) {
   }
   programtree = nullptr;
   readtree(&programtree, 0);
+  for (size_t i = 0; i < poolcount; ++i)
+    if (pool[i]->type == USERFUNC) preparetree(pool[i]->value.tree);
+  preparetree(programtree);
   return programtree;
 }
 

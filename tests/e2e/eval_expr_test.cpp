@@ -96,6 +96,24 @@ TEST(EvalExpr, ComparisonsInConditions) {
               "", "1\n1\nboth\n4 3\n", "", 0});
 }
 
+// Conditions comparing a variable with one character, the commonest test of
+// a loop that walks a text byte by byte: every kind of value the variable
+// may hold, the constant on either side, and a character that looks
+// numeric.
+TEST(EvalExpr, OneCharacterComparisonsInConditions) {
+  const char* program = R"(function t(  r) {
+      if (c == "(") r = r 1; else r = r 0
+      if (c != "(") r = r 1; else r = r 0
+      if ("(" == c) r = r 1; else r = r 0
+      if (c == "1") r = r 1; else r = r 0
+      printf "%s ", r }
+    BEGIN { t(); c = "("; t(); c = "(("; t(); c = ""; t(); c = "(x"; t(); c = 1; t(); c = 1.0; t()
+      c = "1"; t(); c = 0.5 + 0.5; t(); split("( 1", f, " "); c = f[1]; t(); c = f[2]; t(); print "" }
+    { c = $1; t() } END { print "" })";
+  e2e::check({"one_character_comparisons", program, "(\n1\n",
+              "0100 1010 0100 0100 0100 0101 0101 0101 0101 1010 0101 \n1010 0101 \n", "", 0});
+}
+
 TEST(EvalExpr, TruthValues) {
   const Case cases[] = {
       {"not", "BEGIN { print !x, !\"a\", !\"0\", !0, !\"\", !1.5, !0.0 }", "", "1 0 0 1 1 0 1\n", "", 0},
