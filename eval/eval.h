@@ -102,9 +102,14 @@ VANE_FORCE_INLINE int exprcond(Node* n) {
 // An assignment `var = substr($0, m, 1)` with constants 0 and 1 keeps m in
 // its link, the FIELD node in its chainprev and SHAPE_SUBSTR_CHAR << 8 in
 // its depth.
+// An assignment `var = var + k` or `var = var - k` with an integer
+// constant k keeps k in its link and SHAPE_INT_ADD or SHAPE_INT_SUB << 8 in
+// its depth.
 constexpr uint16_t SHAPE_CHAR_EQ = 1;
 constexpr uint16_t SHAPE_CHAR_NE = 2;
 constexpr uint16_t SHAPE_SUBSTR_CHAR = 3;
+constexpr uint16_t SHAPE_INT_ADD = 4;
+constexpr uint16_t SHAPE_INT_SUB = 5;
 void preparetree(Node* root);
 // The truth of such an `if`'s condition when the variable holds a plain
 // text (then the comparison is one of texts, as exprcond would find), or
@@ -115,6 +120,21 @@ VANE_FORCE_INLINE int charcond(const Node* s) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(v->value.s.str);
   const bool equal = p[0] == (s->depth & 0xff) && p[1] == 0;
   return (s->depth >> 8) == SHAPE_CHAR_EQ ? equal : !equal;
+}
+
+// Runs such a `var = var ± k` when the variable holds a plain integer and
+// the result fits in 32 bits; false for the general path (which turns an
+// overflowing result into a real).
+VANE_FORCE_INLINE bool intstep(Node* s) {
+  Node* v = s->left;
+  if (v->type != VARIABLE || (v->flags & (F_INT | F_REALKIND | F_EXPR | F_SPECIAL | F_OWNED)) != F_INT)
+    return false;
+  const int64_t k = s->link->value.ival;
+  const int64_t r = v->value.ival + ((s->depth >> 8) == SHAPE_INT_ADD ? k : -k);
+  if (r < INT32_MIN || r > INT32_MAX) return false;
+  v->value.ival = static_cast<int32_t>(r);
+  v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_INT | F_NUMINT);
+  return true;
 }
 
 void pact(Node* rules);

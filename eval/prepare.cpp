@@ -68,6 +68,17 @@ void notesubstrchar(Node* s) {
   s->chainprev = field;
 }
 
+void noteintstep(Node* s) {
+  Node* var = s->left;
+  const Node* sum = s->right;
+  if (!var || var->type != VARIABLE || !sum || (sum->type != ADD && sum->type != SUB) || sum->left != var)
+    return;
+  Node* k = sum->right;
+  if (!k || k->type != CONSTANT || (k->flags & (F_INT | F_REALKIND | F_EXPR)) != F_INT) return;
+  s->depth = static_cast<uint16_t>((sum->type == ADD ? SHAPE_INT_ADD : SHAPE_INT_SUB) << 8);
+  s->link = k;
+}
+
 }  // namespace
 
 void preparetree(Node* root) {
@@ -77,7 +88,10 @@ void preparetree(Node* root) {
     work.pop_back();
     if (!n || isleaf(n)) continue;
     if (n->type == IF) notecharcond(n);
-    if (n->type == ASSIGN) notesubstrchar(n);
+    if (n->type == ASSIGN) {
+      notesubstrchar(n);
+      if (!n->depth) noteintstep(n);
+    }
     work.push_back(n->left);
     work.push_back(n->right);
   }

@@ -277,7 +277,10 @@ uint16_t execlist(Node* list) {
         }
         c = execlist(taken);
       } else if (s->type == ASSIGN) {
-        if (s->depth == SHAPE_SUBSTR_CHAR << 8 && takerecordchar(s->left, s->chainprev, s->link)) continue;
+        const uint16_t shape = s->depth >> 8;
+        if (shape == SHAPE_SUBSTR_CHAR ? takerecordchar(s->left, s->chainprev, s->link)
+                                       : shape != 0 && intstep(s))
+          continue;
         assign(s->left, s->right);
         continue;
       } else if ((s->type == WHILE || s->type == DO) && resumetop < RESUME_LIMIT) {  // left = condition, right = body

@@ -176,6 +176,13 @@ TEST(EvalExpr, IncrementsAndCompoundAssignments) {
                         "x ^= 3; print a, b, c, d, e, x }",
        "", "7 6 18 4.5 0.5 0.125\n", "", 0},
       {"field_increment", "BEGIN { $0 = \"a 7 c\"; $2++; print; $2 += 0.5; print $2 }", "", "a 8 c\n8.5\n", "", 0},
+      // var = var + k and var = var - k, the step of a counting loop, over
+      // every kind of value the variable may hold.
+      {"step_by_constant",
+       "BEGIN { i = 2147483646; i = i + 1; a = i; i = i + 1; b = i; j = 0 - 2147483647; j = j - 1; c = j; j = j - 1; "
+       "s = \"7\"; s = s + 1; r = 2.5; r = r - 1; u = u + 3; $0 = \"x 40\"; f = $2; f = f - 2; "
+       "print a, b, c, j, s, r, u, f; n = 0; while (n < 5) n = n + 2; print n }",
+       "", "2147483647 2.14748e+09 -2147483648 -2.14748e+09 8 1.5 3 38\n6\n", "", 0},
   };
   for (const auto& c : cases) e2e::check(c);
 }

@@ -51,7 +51,9 @@ TEST(Prepare, IfComparingAVariableWithOneCharacter) {
     Node* s = iff(row.cond);
     vane::preparetree(s);
     EXPECT_EQ(s->depth, row.depth) << row.name;
-    if (row.depth) EXPECT_EQ(s->link, c) << row.name;
+    if (row.depth) {
+      EXPECT_EQ(s->link, c) << row.name;
+    }
   }
 }
 
@@ -79,6 +81,33 @@ TEST(Prepare, TakingOneByteOfTheRecord) {
   for (const Node* s : notnoted) {
     vane::preparetree(const_cast<Node*>(s));
     EXPECT_EQ(s->depth, 0);
+  }
+}
+
+TEST(Prepare, StepOfAVariableByAnIntegerConstant) {
+  Node* i = var("prep_step");
+  struct Row {
+    const char* name;
+    Node* sum;
+    uint16_t depth;
+  };
+  const Row rows[] = {
+      {"add", vane::treenode(vane::ADD, i, vane::intnode(1)), vane::SHAPE_INT_ADD << 8},
+      {"subtract", vane::treenode(vane::SUB, i, vane::intnode(2)), vane::SHAPE_INT_SUB << 8},
+      {"other_variable", vane::treenode(vane::ADD, var("prep_other"), vane::intnode(1)), 0},
+      {"constant_first", vane::treenode(vane::ADD, vane::intnode(1), i), 0},
+      {"real_constant", vane::treenode(vane::ADD, i, vane::realnode(0.5)), 0},
+      {"variable_step", vane::treenode(vane::ADD, i, intvar("prep_k", 1)), 0},
+      {"numeric_text", vane::treenode(vane::ADD, i, text("1")), 0},
+      {"multiply", vane::treenode(vane::MUL, i, vane::intnode(2)), 0},
+  };
+  for (const Row& row : rows) {
+    Node* s = vane::treenode(vane::ASSIGN, i, row.sum);
+    vane::preparetree(s);
+    EXPECT_EQ(s->depth, row.depth) << row.name;
+    if (row.depth) {
+      EXPECT_EQ(s->link, row.sum->right) << row.name;
+    }
   }
 }
 
