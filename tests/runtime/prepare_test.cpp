@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "eval/eval.h"
 #include "model/node.h"
@@ -13,7 +14,16 @@ namespace {
 
 using vane::Node;
 
-Node* text(const char* s) { return vane::strnode(s, vane::F_CLASSIFY, std::strlen(s)); }
+// Every node a test makes, given back when the test ends (symbols stay).
+std::vector<Node*> made;
+
+Node* keep(Node* n) {
+  made.push_back(n);
+  return n;
+}
+Node* tree(uint16_t type, Node* left, Node* right) { return keep(vane::treenode(type, left, right)); }
+Node* text(const char* s) { return keep(vane::strnode(s, vane::F_CLASSIFY, std::strlen(s))); }
+Node* integer(int32_t v) { return keep(vane::intnode(v)); }
 Node* var(const char* name) { return vane::symlookup(name, false); }
 Node* intvar(const char* name, int32_t v) {
   Node* n = var(name);
@@ -21,16 +31,21 @@ Node* intvar(const char* name, int32_t v) {
   n->value.ival = v;
   return n;
 }
-Node* iff(Node* cond) {
-  return vane::treenode(vane::IF, cond, vane::treenode(vane::ELSE, nullptr, nullptr));
-}
+Node* iff(Node* cond) { return tree(vane::IF, cond, tree(vane::ELSE, nullptr, nullptr)); }
 Node* substrcall(Node* fieldindex, Node* pos, Node* count) {
-  Node* args = vane::treenode(vane::LIST, vane::treenode(vane::FIELD, fieldindex, nullptr),
-                              vane::treenode(vane::LIST, pos, count));
-  return vane::treenode(vane::CALLBUILTIN, vane::symlookup("substr", true), args);
+  Node* args = tree(vane::LIST, tree(vane::FIELD, fieldindex, nullptr), tree(vane::LIST, pos, count));
+  return tree(vane::CALLBUILTIN, vane::symlookup("substr", true), args);
 }
 
-TEST(Prepare, IfComparingAVariableWithOneCharacter) {
+class Prepare : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (Node* n : made) vane::nodefree(n);
+    made.clear();
+  }
+};
+
+TEST_F(Prepare, IfComparingAVariableWithOneCharacter) {
   struct Row {
     const char* name;
     Node* cond;
@@ -38,14 +53,14 @@ TEST(Prepare, IfComparingAVariableWithOneCharacter) {
   };
   Node* c = var("prep_c");
   const Row rows[] = {
-      {"eq_var_left", vane::treenode(vane::EQ, c, text("(")), vane::SHAPE_CHAR_EQ << 8 | '('},
-      {"ne_var_right", vane::treenode(vane::NE, text(")"), c), vane::SHAPE_CHAR_NE << 8 | ')'},
-      {"numeric_character", vane::treenode(vane::EQ, c, text("1")), 0},
-      {"two_characters", vane::treenode(vane::EQ, c, text("((")), 0},
-      {"empty_text", vane::treenode(vane::EQ, c, text("")), 0},
-      {"ordering_operator", vane::treenode(vane::LT, c, text("(")), 0},
-      {"two_variables", vane::treenode(vane::EQ, c, var("prep_d")), 0},
-      {"integer_constant", vane::treenode(vane::EQ, c, vane::intnode(4)), 0},
+      {"eq_var_left", tree(vane::EQ, c, text("(")), vane::SHAPE_CHAR_EQ << 8 | '('},
+      {"ne_var_right", tree(vane::NE, text(")"), c), vane::SHAPE_CHAR_NE << 8 | ')'},
+      {"numeric_character", tree(vane::EQ, c, text("1")), 0},
+      {"two_characters", tree(vane::EQ, c, text("((")), 0},
+      {"empty_text", tree(vane::EQ, c, text("")), 0},
+      {"ordering_operator", tree(vane::LT, c, text("(")), 0},
+      {"two_variables", tree(vane::EQ, c, var("prep_d")), 0},
+      {"integer_constant", tree(vane::EQ, c, integer(4)), 0},
   };
   for (const Row& row : rows) {
     Node* s = iff(row.cond);
@@ -57,15 +72,15 @@ TEST(Prepare, IfComparingAVariableWithOneCharacter) {
   }
 }
 
-TEST(Prepare, TakingOneByteOfTheRecord) {
+TEST_F(Prepare, TakingOneByteOfTheRecord) {
   Node* c = var("prep_ch");
   Node* i = var("prep_i");
-  Node* zero = vane::intnode(0);
-  Node* one = vane::intnode(1);
+  Node* zero = integer(0);
+  Node* one = integer(1);
   // Noted where it sits deep in a loop body.
-  Node* shaped = vane::treenode(vane::ASSIGN, c, substrcall(zero, i, one));
-  Node* loop = vane::treenode(vane::WHILE, vane::treenode(vane::LT, i, var("prep_n")),
-                              vane::treenode(vane::LIST, iff(vane::treenode(vane::EQ, c, text("("))), shaped));
+  Node* shaped = tree(vane::ASSIGN, c, substrcall(zero, i, one));
+  Node* loop = tree(vane::WHILE, tree(vane::LT, i, var("prep_n")),
+                              tree(vane::LIST, iff(tree(vane::EQ, c, text("("))), shaped));
   vane::preparetree(loop);
   EXPECT_EQ(shaped->depth, vane::SHAPE_SUBSTR_CHAR << 8);
   EXPECT_EQ(shaped->link, i);
@@ -73,10 +88,10 @@ TEST(Prepare, TakingOneByteOfTheRecord) {
 
   // Variables holding 0 or 1 now may hold something else later.
   const Node* notnoted[] = {
-      vane::treenode(vane::ASSIGN, c, substrcall(zero, i, intvar("prep_one", 1))),
-      vane::treenode(vane::ASSIGN, c, substrcall(intvar("prep_zero", 0), i, one)),
-      vane::treenode(vane::ASSIGN, c, substrcall(zero, i, vane::intnode(2))),
-      vane::treenode(vane::ASSIGN, c, substrcall(one, i, one)),
+      tree(vane::ASSIGN, c, substrcall(zero, i, intvar("prep_one", 1))),
+      tree(vane::ASSIGN, c, substrcall(intvar("prep_zero", 0), i, one)),
+      tree(vane::ASSIGN, c, substrcall(zero, i, integer(2))),
+      tree(vane::ASSIGN, c, substrcall(one, i, one)),
   };
   for (const Node* s : notnoted) {
     vane::preparetree(const_cast<Node*>(s));
@@ -84,7 +99,7 @@ TEST(Prepare, TakingOneByteOfTheRecord) {
   }
 }
 
-TEST(Prepare, StepOfAVariableByAnIntegerConstant) {
+TEST_F(Prepare, StepOfAVariableByAnIntegerConstant) {
   Node* i = var("prep_step");
   struct Row {
     const char* name;
@@ -92,17 +107,17 @@ TEST(Prepare, StepOfAVariableByAnIntegerConstant) {
     uint16_t depth;
   };
   const Row rows[] = {
-      {"add", vane::treenode(vane::ADD, i, vane::intnode(1)), vane::SHAPE_INT_ADD << 8},
-      {"subtract", vane::treenode(vane::SUB, i, vane::intnode(2)), vane::SHAPE_INT_SUB << 8},
-      {"other_variable", vane::treenode(vane::ADD, var("prep_other"), vane::intnode(1)), 0},
-      {"constant_first", vane::treenode(vane::ADD, vane::intnode(1), i), 0},
-      {"real_constant", vane::treenode(vane::ADD, i, vane::realnode(0.5)), 0},
-      {"variable_step", vane::treenode(vane::ADD, i, intvar("prep_k", 1)), 0},
-      {"numeric_text", vane::treenode(vane::ADD, i, text("1")), 0},
-      {"multiply", vane::treenode(vane::MUL, i, vane::intnode(2)), 0},
+      {"add", tree(vane::ADD, i, integer(1)), vane::SHAPE_INT_ADD << 8},
+      {"subtract", tree(vane::SUB, i, integer(2)), vane::SHAPE_INT_SUB << 8},
+      {"other_variable", tree(vane::ADD, var("prep_other"), integer(1)), 0},
+      {"constant_first", tree(vane::ADD, integer(1), i), 0},
+      {"real_constant", tree(vane::ADD, i, keep(vane::realnode(0.5))), 0},
+      {"variable_step", tree(vane::ADD, i, intvar("prep_k", 1)), 0},
+      {"numeric_text", tree(vane::ADD, i, text("1")), 0},
+      {"multiply", tree(vane::MUL, i, integer(2)), 0},
   };
   for (const Row& row : rows) {
-    Node* s = vane::treenode(vane::ASSIGN, i, row.sum);
+    Node* s = tree(vane::ASSIGN, i, row.sum);
     vane::preparetree(s);
     EXPECT_EQ(s->depth, row.depth) << row.name;
     if (row.depth) {
