@@ -114,6 +114,23 @@ TEST(EvalExpr, OneCharacterComparisonsInConditions) {
               "0100 1010 0100 0100 0100 0101 0101 0101 0101 1010 0101 \n1010 0101 \n", "", 0});
 }
 
+// Conditions comparing a variable with another or with an integer constant
+// (loop tests): the comparison is numeric or textual by the values the
+// variables hold when it runs, also when that changes between runs.
+TEST(EvalExpr, VariableComparisonsInConditions) {
+  const char* program = R"(function u(  r) {
+      if (x < 9) r = r 1; else r = r 0
+      if (x == 10) r = r 1; else r = r 0
+      if (9 <= x) r = r 1; else r = r 0
+      if (x != y) r = r 1; else r = r 0
+      printf "%s ", r }
+    BEGIN { y = 10; u(); x = "10"; u(); x = "abc"; u(); x = 2.5; u(); x = 10; u(); x = 2147483647; x++; u()
+      y = "10"; x = 10; u(); y = 1e1; u(); print "" }
+    { x = $1; y = $2; u() } END { print "" })";
+  e2e::check({"variable_comparisons", program, "10 10\n9 x\n 8 8.0\n",
+              "1001 1100 0011 1001 0110 0011 0110 0110 \n0110 0011 1000 \n", "", 0});
+}
+
 TEST(EvalExpr, TruthValues) {
   const Case cases[] = {
       {"not", "BEGIN { print !x, !\"a\", !\"0\", !0, !\"\", !1.5, !0.0 }", "", "1 0 0 1 1 0 1\n", "", 0},
