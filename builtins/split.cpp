@@ -5,6 +5,7 @@
 
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
+#include "eval/array.h"
 #include "eval/eval.h"
 #include "io/field.h"
 #include "io/record.h"
@@ -52,7 +53,13 @@ Node* bi_split(Node* args) {
     selectsplitter(fstext, fslen);
   }
 
-  Node* ref = treenode(INDEX, a, numscratch);
+  // Elements are reached directly by their integer keys; SYMTAB's
+  // elements are symbols and go through the general access. The array is
+  // resolved at the first field, so that an untouched variable split from
+  // an empty text stays untouched.
+  Node* ref = nullptr;
+  Node* A = nullptr;
+  uint16_t depth = 0;
   const char* text = s.text();
   // Every splitter that makes progress gives at most one field more than
   // the text has characters; a separator that matches the empty string
@@ -65,9 +72,21 @@ Node* bi_split(Node* args) {
   while (splitfield(&start, &len)) {
     ++splitcount;
     if (static_cast<size_t>(splitcount) > limit) fatal("Too many fields (LIMIT: %d)", MAX_FIELDS);
-    numscratch->flags = F_INT | F_NUMINT;
-    numscratch->value.ival = splitcount;
-    Node* elem = exprreduce(ref);
+    if (!A && !ref) {
+      arrayoperand(a, A, depth);
+      if (A == SYMTABnode) {
+        A = nullptr;
+        ref = treenode(INDEX, a, numscratch);
+      }
+    }
+    Node* elem;
+    if (A) {
+      elem = arrayintelement(A, depth, splitcount);
+    } else {
+      numscratch->flags = F_INT | F_NUMINT;
+      numscratch->value.ival = splitcount;
+      elem = exprreduce(ref);
+    }
     setstring(elem, strsaven(start, len), F_ADOPT | F_CLASSIFY, len);
   }
   int32_t count = splitcount;

@@ -149,6 +149,30 @@ void toarray(Node* a) {
   }
 }
 
+Node* arrayintelement(Node* A, uint16_t depth, int32_t index) {
+  ArrayKey key;
+  size_t cap = 0;
+  keyappend(key, cap, A->name(), std::strlen(A->name()));
+  char digits[24];
+  int n = depth ? std::snprintf(digits, sizeof digits, "[%X]", depth) : 0;
+  if (n) keyappend(key, cap, digits, static_cast<size_t>(n));
+  else keyappend(key, cap, "]", 1);
+  // The decimal text of the index, as an integer subscript converts.
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint32_t v = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (index < 0) *--p = '-';
+  keyappend(key, cap, p, static_cast<size_t>(end - p));
+  Node* e = symlookupn(key.text(), key.len, false);
+  if (e->type != VARIABLE) fatal("internal execution tree error at \"%s\"", "INDEX");
+  if (!(e->flags & F_ELEMENT)) elemlink(A, e);
+  return e;
+}
+
 Node* arrayaccess(Node* n) {
   Node* A;
   uint16_t depth;

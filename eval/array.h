@@ -13,5 +13,9 @@ void resolvearray(Node* L, Node*& A, uint16_t& depth);
 // a scalar.
 void arrayoperand(Node* L, Node*& A, uint16_t& depth);
 Node* arrayaccess(Node* n);
+// Element A[index] of a resolved array (not SYMTAB) at key depth `depth`,
+// made when missing: what A[index] with an integer index reaches, without
+// converting a number node for the key.
+Node* arrayintelement(Node* A, uint16_t depth, int32_t index);
 
 }  // namespace vane
