@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "eval/eval.h"
 #include "io/format_engine.h"
@@ -49,7 +50,7 @@ int openslot(Node* redir, bool output) {
     internalerror("openfile");
   size_t len;
   const char* t = exprstringlen(redir->left, &len);
-  std::string target(t, strnlen(t, len));
+  const std::string_view wanted(t, strnlen(t, len));
   uint16_t kind = redir->type == APPENDFILE ? uint16_t(OUTFILE) : redir->type;
   int free = -1;
   for (int i = 0; i < STREAM_SLOTS; ++i) {
@@ -58,8 +59,11 @@ int openslot(Node* redir, bool output) {
       if (free < 0) free = i;
       continue;
     }
-    if (s.kind == kind && target == s.target) return i;
+    if (s.kind == kind && wanted == s.target) return i;
   }
+  // A new stream: the name is copied first, as its text may live in a
+  // buffer that opening reuses.
+  const std::string target(wanted);
   if (free < 0)
     fatal("too many open streams to %s onto \"%s\"", output ? "print/printf" : "getline",
           target.c_str());
