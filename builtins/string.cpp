@@ -155,11 +155,14 @@ Node* mapcase(Node* args, const char* name, const CaseMap& map) {
   Node* a = nextarg(args);
   const char* text = a ? exprstring(a) : recbuf;
   size_t len = std::strlen(text);
-  char* copy = static_cast<char*>(stralloc(len + 1));
+  // Short results live with the other temporaries' texts (no allocation).
+  Node* out = tempspace(len);
+  char* copy = out->value.s.str;
   const unsigned char* from = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; i < len; ++i) copy[i] = static_cast<char>(map.to[from[i]]);
   copy[len] = 0;
-  return strnode(copy, F_ADOPT, len);
+  out->value.s.len = static_cast<uint16_t>(len);
+  return out;
 }
 
 }  // namespace
