@@ -13,23 +13,6 @@ namespace vane {
 
 namespace {
 
-// Leaves are pool entries and built-in symbols: their links and children
-// are not tree edges. Every other node is an interior node of one tree.
-bool isleaf(const Node* n) {
-  switch (n->type) {
-    case CONSTANT:
-    case VARIABLE:
-    case PARAM:
-    case ARRAY:
-    case USERFUNC:
-    case BUILTIN:
-    case REGEX:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A text constant of one non-NUL byte that does not look numeric: compared
 // with anything it is compared as text.
 bool isplainchar(const Node* n) {
@@ -86,7 +69,7 @@ void preparetree(Node* root) {
   while (!work.empty()) {
     Node* n = work.back();
     work.pop_back();
-    if (!n || isleaf(n)) continue;
+    if (!n || isleaftype(n->type)) continue;
     if (n->type == IF) notecharcond(n);
     if (n->type == ASSIGN) {
       notesubstrchar(n);

@@ -104,6 +104,24 @@ constexpr uint16_t F_REALKIND = 0x0880;  // real, or looks real
 constexpr uint16_t F_KEEP = 0x000c;      // bits an assignment keeps in its target
 
 // Name of a NodeType for listings and messages; nullptr for unknown codes.
+// Leaves of program trees: pool entries (constants, variables, parameters,
+// arrays, functions, patterns) and built-in functions. They hold a value,
+// a pattern, a handler or a body where interior nodes hold their line.
+inline bool isleaftype(unsigned type) {
+  switch (type) {
+    case CONSTANT:
+    case VARIABLE:
+    case PARAM:
+    case ARRAY:
+    case USERFUNC:
+    case BUILTIN:
+    case REGEX:
+      return true;
+    default:
+      return false;
+  }
+}
+
 inline const char* nodetypename(unsigned code) {
   static const char* const names[] = {
       "PARAM",

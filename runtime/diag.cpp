@@ -87,19 +87,8 @@ void writeerr(const char* s) { writeerr(s, std::strlen(s)); }
 // Only interior tree nodes carry a line number; leaves and symbols hold a
 // value, a pattern, a handler or a body in its place.
 bool carriesline(const Node* n) {
-  switch (n->type) {
-    case CONSTANT:
-    case VARIABLE:
-    case PARAM:
-    case ARRAY:
-    case USERFUNC:
-    case BUILTIN:
-    case KEYWORD:
-    case REGEX:
-      return false;
-    default:
-      return n->hash == 0;  // the getline symbol keeps its name's byte sum here
-  }
+  if (isleaftype(n->type) || n->type == KEYWORD) return false;
+  return n->hash == 0;  // the getline symbol keeps its name's byte sum here
 }
 
 void printprefix() {
