@@ -69,7 +69,7 @@ void preparetree(Node* root) {
   while (!work.empty()) {
     Node* n = work.back();
     work.pop_back();
-    if (!n || isleaftype(n->type)) continue;
+    if (!n || istreeleaf(n)) continue;
     if (n->type == IF) notecharcond(n);
     if (n->type == ASSIGN) {
       notesubstrchar(n);

@@ -60,6 +60,11 @@ struct Node {
 // The one shared empty string.
 extern char nullstr[1];
 
+// A leaf of a program tree as the loader made it: a pool entry or a
+// built-in function's symbol. Interior nodes are never named; the getline
+// symbol, a leaf, has a type that interior nodes share.
+inline bool istreeleaf(const Node* n) { return isleaftype(n->type) || n->name()[0] != 0; }
+
 inline bool isuntouched(const Node* n) {
   return (n->flags & F_STR) && n->value.s.str == nullstr;
 }

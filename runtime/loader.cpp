@@ -9,7 +9,6 @@
 // and trees may not nest deeper than the evaluator can walk.
 #include "runtime/loader.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -263,15 +262,11 @@ void readtree(Node** out, int depth) {
 // Frees the interior nodes of a tree; its leaves are pool entries or
 // built-in symbols, which are not the tree's own.
 void freetree(Node* root) {
-  if (!root) return;
-  std::vector<Node*> literals(pool, pool + poolcount);
-  std::sort(literals.begin(), literals.end());
   std::vector<Node*> work{root};
   while (!work.empty()) {
     Node* n = work.back();
     work.pop_back();
-    if (!n || n->type == BUILTIN || std::binary_search(literals.begin(), literals.end(), n))
-      continue;
+    if (!n || istreeleaf(n)) continue;
     work.push_back(n->left);
     work.push_back(n->right);
     nodefree(n);
