@@ -4,8 +4,6 @@
 // chainprev). Nothing here changes what a program does: each shape's fast
 // path checks the values it relies on and otherwise leaves the statement
 // to the general path.
-#include <vector>
-
 #include "builtins/handlers.h"
 #include "eval/eval.h"
 
@@ -65,19 +63,13 @@ void noteintstep(Node* s) {
 }  // namespace
 
 void preparetree(Node* root) {
-  std::vector<Node*> work{root};
-  while (!work.empty()) {
-    Node* n = work.back();
-    work.pop_back();
-    if (!n || istreeleaf(n)) continue;
+  walkinterior(root, [](Node* n) {
     if (n->type == IF) notecharcond(n);
     if (n->type == ASSIGN) {
       notesubstrchar(n);
       if (!n->depth) noteintstep(n);
     }
-    work.push_back(n->left);
-    work.push_back(n->right);
-  }
+  });
 }
 
 }  // namespace vane

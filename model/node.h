@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "model/nodetype.h"
 
@@ -64,6 +65,22 @@ extern char nullstr[1];
 // built-in function's symbol. Interior nodes are never named; the getline
 // symbol, a leaf, has a type that interior nodes share.
 inline bool istreeleaf(const Node* n) { return isleaftype(n->type) || n->name()[0] != 0; }
+
+// Calls visit(node) once for every interior node of a loaded tree, without
+// recursion (trees may be thousands of levels deep). A node's children are
+// taken before it is visited, so visit may free it.
+template <class Visit>
+void walkinterior(Node* root, Visit visit) {
+  std::vector<Node*> work{root};
+  while (!work.empty()) {
+    Node* n = work.back();
+    work.pop_back();
+    if (!n || istreeleaf(n)) continue;
+    work.push_back(n->left);
+    work.push_back(n->right);
+    visit(n);
+  }
+}
 
 inline bool isuntouched(const Node* n) {
   return (n->flags & F_STR) && n->value.s.str == nullstr;

@@ -261,17 +261,7 @@ void readtree(Node** out, int depth) {
 
 // Frees the interior nodes of a tree; its leaves are pool entries or
 // built-in symbols, which are not the tree's own.
-void freetree(Node* root) {
-  std::vector<Node*> work{root};
-  while (!work.empty()) {
-    Node* n = work.back();
-    work.pop_back();
-    if (!n || istreeleaf(n)) continue;
-    work.push_back(n->left);
-    work.push_back(n->right);
-    nodefree(n);
-  }
-}
+void freetree(Node* root) { walkinterior(root, nodefree); }
 
 }  // namespace
 
