@@ -50,8 +50,11 @@ void subscripttext(Node* sub, ArrayKey& key, size_t& cap) {
 
 }  // namespace
 
-void arraykey(Node* sub, const char* name, uint16_t depth, ArrayKey& key) {
-  size_t cap = 0;
+namespace {
+
+// The start of every key of the array: "name]", or "name[depth]" for a
+// local array of a call at that depth.
+void keyprefix(ArrayKey& key, size_t& cap, const char* name, uint16_t depth) {
   key.len = 0;
   key.small[0] = 0;
   keyappend(key, cap, name, std::strlen(name));
@@ -61,6 +64,21 @@ void arraykey(Node* sub, const char* name, uint16_t depth, ArrayKey& key) {
     keyappend(key, cap, hex, static_cast<size_t>(n));
   }
   keyappend(key, cap, "]", 1);
+}
+
+// The element with this key, made and linked into A when missing.
+Node* elementbykey(Node* A, const ArrayKey& key) {
+  Node* e = symlookupn(key.text(), key.len, false);
+  if (e->type != VARIABLE) fatal("internal execution tree error at \"%s\"", "INDEX");
+  if (!(e->flags & F_ELEMENT)) elemlink(A, e);
+  return e;
+}
+
+}  // namespace
+
+void arraykey(Node* sub, const char* name, uint16_t depth, ArrayKey& key) {
+  size_t cap = 0;
+  keyprefix(key, cap, name, depth);
   if (sub && sub->type == LIST) {
     size_t seplen;
     const char* sep = exprstringlen(SUBSEPnode, &seplen);
@@ -152,12 +170,9 @@ void toarray(Node* a) {
 Node* arrayintelement(Node* A, uint16_t depth, int32_t index) {
   ArrayKey key;
   size_t cap = 0;
-  keyappend(key, cap, A->name(), std::strlen(A->name()));
-  char digits[24];
-  int n = depth ? std::snprintf(digits, sizeof digits, "[%X]", depth) : 0;
-  if (n) keyappend(key, cap, digits, static_cast<size_t>(n));
-  else keyappend(key, cap, "]", 1);
+  keyprefix(key, cap, A->name(), depth);
   // The decimal text of the index, as an integer subscript converts.
+  char digits[16];
   char* end = digits + sizeof digits;
   char* p = end;
   uint32_t v = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
@@ -167,10 +182,7 @@ Node* arrayintelement(Node* A, uint16_t depth, int32_t index) {
   } while (v);
   if (index < 0) *--p = '-';
   keyappend(key, cap, p, static_cast<size_t>(end - p));
-  Node* e = symlookupn(key.text(), key.len, false);
-  if (e->type != VARIABLE) fatal("internal execution tree error at \"%s\"", "INDEX");
-  if (!(e->flags & F_ELEMENT)) elemlink(A, e);
-  return e;
+  return elementbykey(A, key);
 }
 
 Node* arrayaccess(Node* n) {
@@ -187,10 +199,7 @@ Node* arrayaccess(Node* n) {
   ArrayKey key;
   arraykey(R, A->name(), depth, key);
   if (n->type == IN) return symlookupn(key.text(), key.len, true) ? truenode : falsenode;
-  Node* e = symlookupn(key.text(), key.len, false);
-  if (e->type != VARIABLE) fatal("internal execution tree error at \"%s\"", "INDEX");
-  if (!(e->flags & F_ELEMENT)) elemlink(A, e);
-  return e;
+  return elementbykey(A, key);
 }
 
 }  // namespace vane
