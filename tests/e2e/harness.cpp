@@ -20,7 +20,11 @@ namespace e2e {
 
 std::string bin(const std::string& name) { return std::string(VANE_BIN_DIR) + "/" + name; }
 
+// The child's environment: the test runner's, with a known command
+// interpreter when the runner has none (CI machines often start tests
+// without SHELL), then what the test asks for.
 static void setenvironment(const Options& opt) {
+  if (!std::getenv("SHELL")) ::setenv("SHELL", "/bin/sh", 1);
   for (const auto& name : opt.unsetenv) ::unsetenv(name.c_str());
   for (const auto& kv : opt.env) {
     auto eq = kv.find('=');
