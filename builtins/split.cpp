@@ -2,6 +2,7 @@
 // become the elements a[1], a[2], ...; a third argument is the field
 // separator for this call only.
 #include <cstring>
+#include <vector>
 
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
@@ -31,11 +32,19 @@ Node* bi_split(Node* args) {
   s.keep(exprstring(sarg), !record);
   Node* fs = fsarg ? exprreduce(fsarg) : nullptr;
 
+  // An array that holds what an earlier split left (keys 1..m) keeps its
+  // elements: the first fields are copied into them in place, those past
+  // the new count are removed. This ends in the same elements, element
+  // order and table order as emptying the array and making them anew,
+  // without giving back and asking for a node and a text per field.
+  static std::vector<Node*> reuse;
+  bool reusing = false;
   switch (a->type) {
     case PARAM:  // the caller's array is filled, not emptied
       break;
     case ARRAY:
-      arrayclear(a);
+      reusing = splitelements(a, reuse);
+      if (!reusing) arrayclear(a);
       break;
     case VARIABLE:
       if (isuntouched(a)) break;
@@ -80,6 +89,12 @@ Node* bi_split(Node* args) {
       }
     }
     Node* elem;
+    if (reusing && static_cast<size_t>(splitcount) <= reuse.size()) {
+      elem = reuse[static_cast<size_t>(splitcount) - 1];
+      symrenew(elem);
+      setstring(elem, start, 1 | F_CLASSIFY, len);
+      continue;
+    }
     if (A) {
       elem = arrayintelement(A, depth, splitcount);
     } else {
@@ -90,6 +105,15 @@ Node* bi_split(Node* args) {
     setstring(elem, strsaven(start, len), F_ADOPT | F_CLASSIFY, len);
   }
   int32_t count = splitcount;
+  if (reusing) {
+    // Elements past the new count are the newest, at the head of the list.
+    for (size_t k = reuse.size(); k > static_cast<size_t>(count); --k) {
+      Node* e = reuse[k - 1];
+      elemunlink(a, e);
+      symremove(e, true);
+    }
+    reuse.clear();
+  }
 
   if (fs) {
     size_t fslen;

@@ -40,8 +40,29 @@ void keyappend(ArrayKey& key, size_t& cap, const char* p, size_t n) {
   dst[key.len] = 0;
 }
 
-// The text of one subscript, up to its first NUL (names end there).
+// The decimal text of an integer subscript, written backwards from end
+// (at most 11 bytes); its first byte.
+char* intdigits(int32_t index, char* end) {
+  char* p = end;
+  uint32_t v = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (index < 0) *--p = '-';
+  return p;
+}
+
+// The text of one subscript, up to its first NUL (names end there). An
+// integer is written as its decimal digits straight into the key.
 void subscripttext(Node* sub, ArrayKey& key, size_t& cap) {
+  if (plainvalue(sub) && (sub->flags & F_INT)) {
+    char digits[16];
+    char* end = digits + sizeof digits;
+    char* p = intdigits(sub->value.ival, end);
+    keyappend(key, cap, p, static_cast<size_t>(end - p));
+    return;
+  }
   size_t len;
   const char* p = exprstringlen(sub, &len);
   len = strnlen(p, len);
@@ -55,9 +76,18 @@ namespace {
 // The start of every key of the array: "name]", or "name[depth]" for a
 // local array of a call at that depth.
 void keyprefix(ArrayKey& key, size_t& cap, const char* name, uint16_t depth) {
+  size_t namelen = std::strlen(name);
+  if (!depth && !key.heap && namelen + 2 <= sizeof key.small) {
+    // The common case, written in one go.
+    std::memcpy(key.small, name, namelen);
+    key.small[namelen] = ']';
+    key.small[namelen + 1] = 0;
+    key.len = namelen + 1;
+    return;
+  }
   key.len = 0;
   key.small[0] = 0;
-  keyappend(key, cap, name, std::strlen(name));
+  keyappend(key, cap, name, namelen);
   if (depth) {
     char hex[8];
     int n = std::snprintf(hex, sizeof hex, "[%X", depth);
@@ -171,18 +201,42 @@ Node* arrayintelement(Node* A, uint16_t depth, int32_t index) {
   ArrayKey key;
   size_t cap = 0;
   keyprefix(key, cap, A->name(), depth);
-  // The decimal text of the index, as an integer subscript converts.
   char digits[16];
   char* end = digits + sizeof digits;
-  char* p = end;
-  uint32_t v = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  if (index < 0) *--p = '-';
+  char* p = intdigits(index, end);
   keyappend(key, cap, p, static_cast<size_t>(end - p));
   return elementbykey(A, key);
+}
+
+bool splitelements(Node* A, std::vector<Node*>& vec) {
+  vec.clear();
+  if (symheld()) return false;
+  const char* name = A->name();
+  size_t prefixlen = std::strlen(name);
+  for (int i = 0; i < forintop; ++i) {
+    Node* e = forinstack[i];
+    if (e && std::strncmp(e->name(), name, prefixlen) == 0 && e->name()[prefixlen] == ']') return false;
+  }
+  size_t m = 0;
+  for (Node* e = A->right; e; e = e->right) ++m;
+  if (m > INT32_MAX) return false;
+  vec.resize(m);
+  // Newest first: the k-th element from the tail must have key k.
+  size_t k = m;
+  for (Node* e = A->right; e; e = e->right, --k) {
+    const char* key = e->name();
+    char digits[16];
+    char* end = digits + sizeof digits - 1;
+    *end = 0;
+    const char* want = intdigits(static_cast<int32_t>(k), end);
+    if (std::strncmp(key, name, prefixlen) != 0 || key[prefixlen] != ']' ||
+        std::strcmp(key + prefixlen + 1, want) != 0) {
+      vec.clear();
+      return false;
+    }
+    vec[k - 1] = e;
+  }
+  return true;
 }
 
 Node* arrayaccess(Node* n) {

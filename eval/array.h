@@ -2,6 +2,7 @@
 // variable to the array node and key depth it stands for.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "model/node.h"
 
@@ -17,5 +18,10 @@ Node* arrayaccess(Node* n);
 // made when missing: what A[index] with an integer index reaches, without
 // converting a number node for the key.
 Node* arrayintelement(Node* A, uint16_t depth, int32_t index);
+// The elements of array A (key depth 0) when they are exactly what a split
+// leaves: keys 1..m, newest first, none of them held by an active for-in
+// loop, a pin or a table walk. vec[k - 1] is then the element of key k and
+// the result is true; otherwise vec is empty and the result false.
+bool splitelements(Node* A, std::vector<Node*>& vec);
 
 }  // namespace vane

@@ -242,6 +242,13 @@ void symretire(Node* n) {
   retired = n;
 }
 
+bool symheld() { return !pins.empty() || !walks.empty(); }
+
+void symrenew(Node* n) {
+  chainunlink(n);
+  chainfront(n);
+}
+
 void symwalkbegin(SymWalk* w) { walks.push_back(w); }
 
 void symwalkend(SymWalk* w) {

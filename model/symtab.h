@@ -42,6 +42,13 @@ void sympin(Node* n);
 Node* symunpin(Node* n);
 // Frees a removed symbol, or leaves that to symunpin while it is pinned.
 void symrelease(Node* n);
+// True while an element is pinned or a walk over the table is active:
+// code that would reuse elements in place of removing and remaking them
+// must then take the general way, which those holders are kept valid by.
+bool symheld();
+// Moves a symbol to the front of its bucket chain, where a symbol made
+// now with its name would stand.
+void symrenew(Node* n);
 
 // Number of symbols in the table (tests and benchmarks).
 size_t symcount();

@@ -133,6 +133,59 @@ TEST(BuiltinsString, Split) {
   for (const auto& c : cases) e2e::check(c);
 }
 
+// An array that holds what an earlier split left keeps its elements; the
+// result must be the same as emptying it and making the elements anew.
+TEST(BuiltinsString, SplitIntoEarlierSplit) {
+  const Case cases[] = {
+      {"fewer_fields", R"(function show(a,   k) { for (k in a) printf "%s=%s ", k, a[k]; print length(a) } BEGIN { split("a b c d", x); n = split("p q", x); show(x); print n, (3 in x), (4 in x) })",
+       "", "2=q 1=p 0\n2 0 0\n", "", 0},
+      {"more_fields", R"(function show(a,   k) { for (k in a) printf "%s=%s ", k, a[k]; print length(a) } BEGIN { split("a b", x); split("p q r s", x); show(x) })", "",
+       "4=s 3=r 2=q 1=p 0\n", "", 0},
+      {"no_fields", R"(function show(a,   k) { for (k in a) printf "%s=%s ", k, a[k]; print length(a) } BEGIN { split("a b", x); n = split("", x); show(x); print n })", "",
+       "0\n0\n", "", 0},
+      {"values_classified_again", R"(BEGIN { split("a b", x); split("10 9", x); print (x[1] > x[2]); split("b a", x); print (x[1] > x[2]) })",
+       "", "1\n1\n", "", 0},
+      {"numbers_in_the_elements", R"(function show(a,   k) { for (k in a) printf "%s=%s ", k, a[k]; print length(a) } BEGIN { split("a b", x); x[1] = 5; x[2] += 1.5; split("p q r", x); show(x) })",
+       "", "3=r 2=q 1=p 0\n", "", 0},
+      {"long_texts_then_short", R"(BEGIN { split("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:b", x, ":"); split("c:dddddddddddddddddddddddddddddddd", x, ":"); print x[1], x[2], length(x[1]) })",
+       "", "c dddddddddddddddddddddddddddddddd 1\n", "", 0},
+      {"keys_made_in_another_order", R"(function show(a,   k) { for (k in a) printf "%s=%s ", k, a[k]; print length(a) } BEGIN { x[2] = "b"; x[1] = "a"; split("p q", x); show(x) })", "",
+       "2=q 1=p 0\n", "", 0},
+      {"other_keys_present", R"(function show(a,   k) { for (k in a) printf "%s=%s ", k, a[k]; print length(a) } BEGIN { split("a b", x); x["k"] = 1; split("p", x); show(x) })", "",
+       "1=p 0\n", "", 0},
+      {"per_record", R"({ n = split($0, f, "/"); printf "%d:", n; for (k in f) printf " %s", f[k]; print "" })",
+       "a/b/c\nd\n/e/\n", "3: c b a\n1: d\n3:  e \n", "", 0},
+      // Splitting the array a for-in loop walks ends the loop, as emptying it does.
+      {"inside_for_in_over_it", R"(BEGIN { split("7 b", f); for (k in f) { n = split("x y z", f); print k, f[k] } })", "",
+       "2 y\n", "", 0},
+      {"inside_for_in_over_another", R"(BEGIN { split("7 b", g); for (k in g) { split(g[k] " " k, f); print k, f[1], f[2] } })",
+       "", "2 b 2\n1 7 1\n", "", 0},
+      // The target of a compound assignment is read before its right side.
+      {"compound_target_split_away", R"({ split("a/b", f, "/"); f[1] += split($0, f, "/"); print f[1], f[3] })", "x/y/z\n",
+       "x z\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+// The symbol table's walk order is observable through SYMTAB: elements kept
+// by a split stand where elements made anew would. "f]12", "f]21" and
+// "g]02" share a bucket; g's element is made between the two splits.
+TEST(BuiltinsString, SplitIntoEarlierSplitKeepsTableOrder) {
+  const std::string fill = R"(s = ""; for (i = 1; i <= 25; i++) s = s " " i; )";
+  const std::string walk = R"(for (k in SYMTAB) if (k ~ /^[fg]\]/) printf "%s ", k; print "")";
+  const std::string kept = "BEGIN { " + fill + R"(split(s, f); g["02"] = 1; split(s, f); )" + walk + " }";
+  const std::string fresh = "BEGIN { " + fill + R"(split(s, f); g["02"] = 1; delete f; split(s, f); )" + walk + " }";
+  e2e::Result a = e2e::awk(kept, "", {});
+  e2e::Result b = e2e::awk(fresh, "", {});
+  EXPECT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  // In the shared bucket the newest element comes first, g's last.
+  const std::string& out = a.out;
+  ASSERT_NE(out.find("f]21 "), std::string::npos) << out;
+  EXPECT_LT(out.find("f]21 "), out.find("f]12 ")) << out;
+  EXPECT_LT(out.find("f]12 "), out.find("g]02 ")) << out;
+}
+
 TEST(BuiltinsString, CaseMapping) {
   const Case cases[] = {
       {"ascii", R"(BEGIN { print toupper("abc Mixed 123"), tolower("ABC Mixed 123") })", "",
