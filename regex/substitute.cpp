@@ -105,14 +105,25 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
     return RX_ESPACE;
   }
 
+  // A replacement without '&' and '\\' is copied as it stands; the
+  // registers of groups are asked for only when it names one.
+  const size_t replen = std::strlen(replacement);
+  const bool plain = std::strpbrk(replacement, "&\\") == nullptr;
+  bool groups = false;
+  for (const char* r = std::strchr(replacement, '\\'); r && !groups; r = std::strchr(r + 2, '\\')) {
+    groups = r[1] >= '0' && r[1] <= '9';
+    if (r[1] == '\0') break;
+  }
+  const int nregs = groups ? 10 : 1;
+
   const char* p = subject;
   uint16_t mopts = 0;
   int count = 0;
   int replaced = 0;
   bool ok = true;
+  RegexRegister regs[10];
   for (;;) {
-    RegexRegister regs[10];
-    if (rxmatch(prog, p, 10, regs, mopts) != RX_OK) break;
+    if (rxmatch(prog, p, nregs, regs, mopts) != RX_OK) break;
     mopts = RX_NOTBOL;
     const char* ms = regs[0].startpos;
     const char* me = regs[0].endpos;
@@ -120,7 +131,7 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
     if (!(ok = buf.append(p, static_cast<size_t>(ms - p)))) break;
     ++count;
     if (wanted == 0 || wanted == count) {
-      if (!(ok = expand(buf, replacement, regs))) break;
+      if (!(ok = plain ? buf.append(replacement, replen) : expand(buf, replacement, regs))) break;
       ++replaced;
     } else if (!(ok = buf.append(ms, static_cast<size_t>(me - ms)))) {
       break;

@@ -57,6 +57,11 @@ const SubCase kCases[] = {
     {"(a)(b)", "\\0|&|\\&|\\\\|\\q|\\", "ab", 0, 0, "ab|ab|&|\\|q|\\", 1},
     {"(a)|b", "<\\1>", "ab", 0, 0, "<a><>", 2},
     {"a", "\\9", "a", 0, 0, "", 1},
+    // An escaped backslash before a digit names no group; a group named
+    // after one does; & alone needs only the whole match.
+    {"(a)(b)", "\\\\1", "ab", 0, 0, "\\1", 1},
+    {"(a)(b)", "x\\\\\\2", "ab", 0, 0, "x\\b", 1},
+    {"(a)b", "[&]", "abab", 0, 0, "[ab][ab]", 2},
     // No match: the subject unchanged, status 1.
     {"z", "-", "abc", 0, 1, "abc", 0},
     {"z", "-", "", 0, 1, "", 0},
