@@ -105,8 +105,10 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
     return RX_ESPACE;
   }
 
-  // A replacement without '&' and '\\' is copied as it stands; the
-  // registers of groups are asked for only when it names one.
+  // A replacement without '&' and '\\' is copied as it stands. A program
+  // of literals needs no group registers unless the replacement names a
+  // group; any other program gets all ten (back-references match through
+  // them).
   const size_t replen = std::strlen(replacement);
   const bool plain = std::strpbrk(replacement, "&\\") == nullptr;
   bool groups = false;
@@ -114,7 +116,7 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
     groups = r[1] >= '0' && r[1] <= '9';
     if (r[1] == '\0') break;
   }
-  const int nregs = groups ? 10 : 1;
+  const int nregs = (groups || prog->shape == RX_SHAPE_GENERAL) ? 10 : 1;
 
   const char* p = subject;
   uint16_t mopts = 0;

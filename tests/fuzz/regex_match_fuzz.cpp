@@ -9,7 +9,8 @@
 // so they run only with short patterns and subjects.
 // Checks: statuses are known codes; register 0 and every set group lie in
 // the subject, start before end; rxsubstitute hands back a text that equals
-// the subject when nothing was replaced.
+// the subject when nothing was replaced, and replaces as many matches with
+// a plain replacement as with one that names groups.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -90,6 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sst == RX_NOMATCH && (which != 0 || subject != out)) std::abort();
   if (sst == RX_OK && which < 1) std::abort();
   std::free(out);
+  // A plain replacement asks the matcher for the whole match only: the
+  // same matches must be found and replaced.
+  char* plain = nullptr;
+  int plainwhich = data[1] >> 4;
+  int pst = rxsubstitute(&p, "-", subject.c_str(), &plain, 8, &plainwhich);
+  if (pst != sst || plainwhich != which || plain == nullptr) std::abort();
+  std::free(plain);
   rxrelease(&p);
   return 0;
 }

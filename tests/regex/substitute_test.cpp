@@ -62,6 +62,9 @@ const SubCase kCases[] = {
     {"(a)(b)", "\\\\1", "ab", 0, 0, "\\1", 1},
     {"(a)(b)", "x\\\\\\2", "ab", 0, 0, "x\\b", 1},
     {"(a)b", "[&]", "abab", 0, 0, "[ab][ab]", 2},
+    // A back-reference matches through the group registers, also when the
+    // replacement names no group.
+    {"(a)\\1", "-", "xaay", 0, 0, "x-y", 1},
     // No match: the subject unchanged, status 1.
     {"z", "-", "abc", 0, 1, "abc", 0},
     {"z", "-", "", 0, 1, "", 0},
