@@ -1,10 +1,15 @@
 // The LOGVANE filter end to end: real TeX logs (generated with pdflatex, and
 // collected from other projects) against their expected reports, DEBUG
-// dumps, several logs and standard input in one run, and bad input.
+// dumps, several logs and standard input in one run, bad input, and real
+// logs mangled at random, whose reports must equal those of the filter's
+// AWK source run by gawk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 
@@ -132,6 +137,90 @@ TEST(Filter, BadInputRunsToCompletion) {
     EXPECT_EQ(r.out.substr(0, banner.size()), banner);
     EXPECT_EQ(r.out.substr(r.out.size() - done.size()), done);
   }
+}
+
+// Real logs cut, joined, reordered and salted with the text the filter
+// looks for (file names in parentheses, errors, context lines, box
+// warnings): the runtime must report what gawk running the filter's source
+// reports, with status 0 and the completion line. The mangling keeps what
+// the two may legitimately treat differently out: no CR or NUL bytes,
+// lines far below the record limit, numbers that fit in 32 bits.
+TEST(Filter, MangledLogsReportLikeTheSourceUnderGawk) {
+  const std::string gawk = "/usr/bin/gawk";
+  if (!fs::exists(gawk)) GTEST_SKIP() << "gawk is not installed";
+  std::vector<std::vector<std::string>> logs;
+  for (const auto& dir : {fixtures + "/tex", fixtures + "/texlogs"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.path().extension() != ".log") continue;
+      std::string text = e2e::readfile(entry.path().string()), line;
+      std::vector<std::string> lines;
+      std::istringstream in(text);
+      while (std::getline(in, line)) {
+        std::string clean;
+        for (char c : line)
+          if (c != '\r' && c != '\0') clean += c;
+        if (clean.size() > 400) clean.resize(400);
+        lines.push_back(clean);
+      }
+      logs.push_back(lines);
+    }
+  }
+  ASSERT_GE(logs.size(), 20u);
+
+  const char* const salt[] = {"(./chap.tex", "(./sub/part.tex [1]", ")", "))", "(", "((",
+                              "! Undefined control sequence.", "! LaTeX Error: File `x.sty' not found.",
+                              "l.42 \\foo", "l.7", "l.123456 text (",
+                              "Overfull \\hbox (12.5pt too wide) in paragraph at lines 3--9",
+                              "Underfull \\vbox (badness 10000) has occurred while \\output is active",
+                              "Overfull \\hbox (1.0pt too wide) detected at line 77", "", " ", "[2] (./a.tex)"};
+  const std::string marks = "()!.l0123456789 \\{}[]-";
+  std::mt19937 rng(20261213);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  const std::string dir = e2e::tempdir();
+  const std::string source = std::string(VANE_SOURCE_DIR) + "/filter/logvane.awk";
+  e2e::Options env;
+  env.env = {"LC_ALL=C"};
+  int errors = 0, warnings = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> lines = logs[pick(logs.size())];
+    int edits = 1 + static_cast<int>(pick(25));
+    for (int e = 0; e < edits; ++e) {
+      if (lines.empty()) lines.push_back("");
+      size_t at = pick(lines.size());
+      switch (pick(6)) {
+        case 0: lines.erase(lines.begin() + static_cast<long>(at)); break;
+        case 1: lines.insert(lines.begin() + static_cast<long>(at), lines[pick(lines.size())]); break;
+        case 2: lines[at].resize(pick(lines[at].size() + 1)); break;
+        case 3: lines[at].insert(pick(lines[at].size() + 1), 1, marks[pick(marks.size())]); break;
+        case 4: lines.insert(lines.begin() + static_cast<long>(at), salt[pick(std::size(salt))]); break;
+        default:
+          if (at + 1 < lines.size() && lines[at].size() + lines[at + 1].size() < 800) {
+            lines[at] += lines[at + 1];
+            lines.erase(lines.begin() + static_cast<long>(at) + 1);
+          }
+      }
+    }
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    const std::string path = dir + "/mangled.log";
+    e2e::writefile(path, text);
+    SCOPED_TRACE("round " + std::to_string(round) + ", log kept as " + path);
+    e2e::Result ours = logvane({path});
+    e2e::Result theirs = e2e::run(gawk, {"-f", source, path}, env);
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    ASSERT_EQ(ours.err, "");
+    ASSERT_GE(ours.out.size(), banner.size() + done.size());
+    ASSERT_EQ(ours.out.substr(ours.out.size() - done.size()), done);
+    ASSERT_EQ(ours.out, theirs.out);
+    for (size_t p = ours.out.find("\nError "); p != std::string::npos; p = ours.out.find("\nError ", p + 1)) ++errors;
+    for (size_t p = ours.out.find("\nWarning "); p != std::string::npos; p = ours.out.find("\nWarning ", p + 1))
+      ++warnings;
+  }
+  e2e::removetree(dir);
+  // The comparison covered both kinds of report (the completion line
+  // itself starts with "Warning and Error").
+  EXPECT_GE(errors, 60) << warnings;
+  EXPECT_GE(warnings, 60 + 60) << errors;
 }
 
 TEST(Filter, CrLfLogReportsLikeLfLog) {
