@@ -3,11 +3,14 @@
 // gawk over the same input. Outputs and exit statuses must match, except for
 // the programs listed with a reason: there the runtime's own semantics differ
 // from gawk's, and such a row fails if the outputs ever agree, so that the
-// list stays true. Skipped when vawk is not built or gawk is not installed.
+// list stays true. A second set of everyday programs runs over the real TeX
+// logs of the fixtures. Skipped when vawk is not built or gawk is not
+// installed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/compiler/process_util.h"
 
@@ -280,6 +283,39 @@ const Program corpus[] = {
 };
 // clang-format on
 
+// Everyday programs over real text: the TeX logs of the fixtures, joined
+// (carriage returns and NUL bytes removed, lines cut to 400 characters, so
+// that the record limit and the line-end handling do not differ).
+// clang-format off
+const Program onlogs[] = {
+    {R"awk({ for (i = NF; i > 0; i--) printf "%s|", $i; print "" })awk"},
+    {R"awk({ n = split($0, f, /[^a-zA-Z]+/); print n, f[1], f[n] })awk"},
+    {R"awk({ n = split($0, f, "/"); printf "%d", n; for (i = 1; i <= n; i++) printf " %s", f[i]; print "" })awk"},
+    {R"awk({ gsub(/[0-9]+/, "<&>"); print })awk"},
+    {R"awk({ print substr($0, 3, 5) "|" index($0, "e") "|" length() })awk"},
+    {R"awk({ $3 = "X"; print; print NF })awk"},
+    {R"awk({ print toupper($1) tolower($2) })awk"},
+    {R"awk({ if (match($0, /[a-z]+[0-9]/)) print RSTART, RLENGTH; else print "no" })awk"},
+    {R"awk({ sub(/ +$/, ""); print })awk"},
+    {R"awk(BEGIN { FS = ":" } { print NF ": " $2 })awk"},
+    {R"awk({ s += length($0) } END { print s, NR })awk"},
+    {R"awk({ c[length($1)]++ } END { for (i = 0; i < 50; i++) if (i in c) print i, c[i] })awk"},
+    {R"awk(/^!/, /^l\.[0-9]+/ { print NR ": " $0 })awk"},
+    {R"awk(NF > 3 { print $NF, $(NF-1) })awk"},
+    {R"awk({ n = gsub(/\(/, "("); m = gsub(/\)/, ")"); d += n - m } END { print d })awk"},
+    {R"awk({ x = $0; while (match(x, /[0-9]+(\.[0-9]+)?pt/)) { t += substr(x, RSTART, RLENGTH - 2); x = substr(x, RSTART + RLENGTH) } } END { printf "%.4f\n", t })awk"},
+    {R"awk({ k = substr($1, 1, 1); if (k in seen) dup++; else seen[k] = 1 } END { print dup })awk"},
+    {R"awk({ printf "%-10.10s|%5d|%x\n", $1, NF, length($0) })awk"},
+    {R"awk({ line[NR] = $0 } END { for (i = NR; i > NR - 20; i--) print line[i] })awk"},
+    {R"awk({ if ($1 == $2) same++; if ($1 < $2) lt++ } END { print same + 0, lt + 0 })awk"},
+    {R"awk({ $0 = tolower($0); print $1, NF })awk"},
+    {R"awk({ while ((i = index($0, "\\")) > 0) { n++; $0 = substr($0, i + 1) } } END { print n })awk"},
+    {R"awk(BEGIN { RS = "" } { print NR, NF, length($0) })awk",
+     "a record holds at most 2047 characters (paragraphs of the logs are longer)"},
+    {R"awk({ print ($1 + 0), ($2 + 0) })awk", "print writes every real through OFMT (6e58 prints as 6e+58)"},
+};
+// clang-format on
+
 const char* const GAWK = "/usr/bin/gawk";
 
 TEST(Differential, CorpusAgainstGawk) {
@@ -310,6 +346,47 @@ TEST(Differential, CorpusAgainstGawk) {
   fs::remove_all(dir);
   RecordProperty("agreeing", agreed);
   RecordProperty("differing", differed);
+}
+
+TEST(Differential, EverydayProgramsOnRealLogsAgainstGawk) {
+  fs::path vawk = fs::path(VANE_BIN_DIR) / "vawk";
+  if (!fs::exists(vawk)) GTEST_SKIP() << "vawk is not built";
+  if (!fs::exists(GAWK)) GTEST_SKIP() << "gawk is not installed";
+  std::string text;
+  for (const auto& dir : {"/tests/fixtures/texlogs", "/tests/fixtures/tex"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(VANE_SOURCE_DIR) + dir)) {
+      if (entry.path().extension() != ".log") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string line;
+      while (std::getline(in, line)) {
+        std::string clean;
+        for (char c : line)
+          if (c != '\r' && c != '\0') clean += c;
+        text += clean.substr(0, 400) + "\n";
+      }
+    }
+  }
+  ASSERT_GT(text.size(), 100000u);
+  char tmpl[] = "/tmp/vawk_diff_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  fs::path input = dir / "logs.txt";
+  std::ofstream(input, std::ios::binary) << text;
+  const std::vector<std::string> env{"SHELL=/bin/sh", "LC_ALL=C"};
+  for (const Program& p : onlogs) {
+    SCOPED_TRACE(p.text);
+    auto ours = testutil::runprocess(vawk.string(), {p.text, input.string()}, dir.string(), "/dev/null", env);
+    auto theirs = testutil::runprocess(GAWK, {p.text, input.string()}, dir.string(), "/dev/null", env);
+    EXPECT_FALSE(ours.out.empty());
+    bool same = ours.out == theirs.out && ours.status == theirs.status;
+    if (p.difference) {
+      EXPECT_FALSE(same) << "now agrees with gawk; drop the difference \"" << p.difference << "\"";
+    } else {
+      EXPECT_EQ(ours.out, theirs.out);
+      EXPECT_EQ(ours.status, theirs.status) << ours.err;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
