@@ -240,11 +240,26 @@ __attribute__((noinline)) Node* incdec(Node* n) {
 __attribute__((noinline)) Node* compound(Node* n) {
   static const uint16_t ops[] = {ADD, SUB, MUL, DIV, MOD, POW};
   if (n->type <= MULASSIGN && intvariable(n->left)) {
-    const Node* x = n->right;
+    Node* t = n->left;
+    Node* x = n->right;
     if (plainvalue(x) && (x->flags & F_INT) && !(x->flags & F_REALKIND)) {
-      const int64_t a = n->left->value.ival, b = x->value.ival;
+      const int64_t a = t->value.ival, b = x->value.ival;
       const int64_t r = n->type == ADDASSIGN ? a + b : n->type == SUBASSIGN ? a - b : a * b;
-      if (r >= INT32_MIN && r <= INT32_MAX) return setint(n->left, r);
+      if (r >= INT32_MIN && r <= INT32_MAX) return setint(t, r);
+    } else if (x && (x->flags & F_EXPR)) {
+      // `sum += $3`, `n += index(...)`: the target's integer is read
+      // first, as the general path reads it, then the right side runs.
+      const uint16_t op = ops[n->type - ADDASSIGN];
+      const int32_t a = t->value.ival;
+      Node* r = exprreduce(x);
+      if (!realkind(r)) {
+        const int64_t b = exprint(r);
+        const int64_t v = op == ADD ? a + b : op == SUB ? a - b : a * b;
+        // The right side may have given the variable another kind of value.
+        if (v >= INT32_MIN && v <= INT32_MAX && intvariable(t)) return setint(t, v);
+        return assign(t, intop(op, a, static_cast<int32_t>(b)));
+      }
+      return assign(t, realop(op, a, exprreal(r)));
     }
   }
   Node* t = target(n->left);

@@ -193,6 +193,19 @@ TEST(EvalExpr, IncrementsAndCompoundAssignments) {
                         "x ^= 3; print a, b, c, d, e, x }",
        "", "7 6 18 4.5 0.5 0.125\n", "", 0},
       {"field_increment", "BEGIN { $0 = \"a 7 c\"; $2++; print; $2 += 0.5; print $2 }", "", "a 8 c\n8.5\n", "", 0},
+      // An integer variable and an expression on the right: the variable's
+      // integer is read first; a real, numeric or other text on the right,
+      // overflow, and a right side that changes the variable's kind.
+      {"compound_with_expression_on_the_right",
+       "BEGIN { $0 = \"3 2.5 abc 2147483647\"; n = 1; n += $1; a = n; n += $2; b = n; m = 4; m -= $3; c = m; "
+       "m *= length(\"abc\"); d = m; k = 2147483647; k += length(\"x\"); e = k; q = 7; q += 1/2; print a, b, c, d, e, q }",
+       "", "4 6.5 4 12 2.14748e+09 7.5\n", "", 0},
+      {"right_side_gives_target_a_text", "function f() { n = \"abc\"; return 2 } BEGIN { n = 1; n += f(); print n, n + 0 }",
+       "", "3 3\n", "", 0},
+      {"right_side_gives_target_a_real", "function g() { n = 0.5; return 1 } BEGIN { n = 3; n += g(); print n }", "",
+       "4\n", "", 0},
+      {"sum_of_fields", "{ s += $2; t += $1 } END { print s, t }", "a 1\nb 2\nc x\nd -5\n2147483647 0\n", "-2 2.14748e+09\n",
+       "", 0},
       // var = var + k and var = var - k, the step of a counting loop, over
       // every kind of value the variable may hold.
       {"step_by_constant",
