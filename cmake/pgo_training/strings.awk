@@ -10,9 +10,11 @@ BEGIN {
 		if (u < v) lt++
 	}
 	for (i = 0; i < 50000; i++) {
-		n = split("a:b:c:" i ":d", parts, ":")
+		n = split(substr("a:b:c:" i ":d:e/f/g", 1 + i % 7), parts, ":")
+		n += split(substr("/usr/share/texmf/tex/latex/base/article.cls", 1, i % 40), dirs, "/")
 		w = "x" i "y" i "z"
 		gsub(/[0-9]/, "#", w)
+		gsub(/y/, "Y", w)
 		sub(/x/, "X", w)
 		if (match(w, /#+/)) m += RLENGTH
 		k += n
