@@ -142,10 +142,24 @@ namespace {
 
 // Byte maps for the case functions: every byte of class `from` to its case
 // partner, every other byte to itself. Built once, then one lookup a byte.
+// ASCII letters, the bulk of most texts, are mapped eight bytes at a time
+// between `first` and `last`; words holding other bytes go through the map.
 struct CaseMap {
   uint8_t to[256];
+  uint64_t first, last;
   explicit CaseMap(uint8_t from) {
     for (int c = 0; c < 256; ++c) to[c] = (chartype[c] & from) ? casepartner[c] : static_cast<uint8_t>(c);
+    first = from == CT_LOWER ? 'a' : 'A';
+    last = from == CT_LOWER ? 'z' : 'Z';
+  }
+  // Eight bytes below 0x80 with the letters of the range flipped in case.
+  // Each byte plus at most 0x7f stays below 0x100, so no sum carries into
+  // its neighbour.
+  uint64_t asciiword(uint64_t w) const {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    uint64_t atleastfirst = (w + (0x80 - first) * ones) & highs;
+    uint64_t beyondlast = (w + (0x80 - last - 1) * ones) & highs;
+    return w ^ ((atleastfirst & ~beyondlast) >> 2);
   }
 };
 
@@ -159,7 +173,18 @@ Node* mapcase(Node* args, const char* name, const CaseMap& map) {
   Node* out = tempspace(len);
   char* copy = out->value.s.str;
   const unsigned char* from = reinterpret_cast<const unsigned char*>(text);
-  for (size_t i = 0; i < len; ++i) copy[i] = static_cast<char>(map.to[from[i]]);
+  size_t i = 0;
+  for (; i + 8 <= len; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    if (w & 0x8080808080808080ULL) {
+      for (size_t k = i; k < i + 8; ++k) copy[k] = static_cast<char>(map.to[from[k]]);
+    } else {
+      w = map.asciiword(w);
+      std::memcpy(copy + i, &w, 8);
+    }
+  }
+  for (; i < len; ++i) copy[i] = static_cast<char>(map.to[from[i]]);
   copy[len] = 0;
   out->value.s.len = static_cast<uint16_t>(len);
   return out;

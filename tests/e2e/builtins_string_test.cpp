@@ -196,6 +196,20 @@ TEST(BuiltinsString, CaseMapping) {
       {"code_page_437", "{ print toupper($0); print tolower($0) }", "\x81\x9a\x83\x84\x8e\xb0z\n",
        "\x9a\x9a\x83\x8e\x8e\xb0Z\n\x81\x81\x83\x84\x84\xb0z\n", "", 0},
       {"result_not_numeric", R"(BEGIN { x = toupper("10"); print (x < 9) })", "", "1\n", "", 0},
+      // Long texts are mapped eight bytes at a time where they hold ASCII
+      // only: the bytes around the letters stay as they are.
+      {"ascii_edges", R"(BEGIN { s = "`abcdefghijklmnopqrstuvwxyz{@ABCDEFGHIJKLMNOPQRSTUVWXYZ[ 09_~"; print toupper(s); print tolower(s) })",
+       "", "`ABCDEFGHIJKLMNOPQRSTUVWXYZ{@ABCDEFGHIJKLMNOPQRSTUVWXYZ[ 09_~\n`abcdefghijklmnopqrstuvwxyz{@abcdefghijklmnopqrstuvwxyz[ 09_~\n",
+       "", 0},
+      // Every byte at every offset in the word: the whole text maps like
+      // its characters one by one.
+      {"every_byte_every_offset",
+       R"(BEGIN { for (i = 1; i < 256; i++) s = s sprintf("%c", i); s = s s; bad = 0
+                  for (k = 1; k <= 9; k++) { t = substr(s, k); u = ""; l = ""
+                    for (i = 1; i <= length(t); i++) { c = substr(t, i, 1); u = u toupper(c); l = l tolower(c) }
+                    if (toupper(t) != u || tolower(t) != l || length(u) != length(t)) bad++ }
+                  print length(s), bad, toupper(substr(s, 97, 26)) })",
+       "", "510 0 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", "", 0},
   };
   for (const auto& c : cases) e2e::check(c);
 }
