@@ -242,6 +242,16 @@ Node* getfield(int32_t n) {
   return strnode(fieldtab[n - 1], F_CLASSIFY, fieldlen[n - 1]);
 }
 
+const char* fieldtext(int32_t n, size_t* len) {
+  if (!splitdone) splitrecord();
+  if (n < 1 || n > nfields) {
+    *len = 0;
+    return emptytext;
+  }
+  *len = fieldlen[n - 1];
+  return fieldtab[n - 1];
+}
+
 Node* setfield(int32_t n, Node* value) {
   size_t vlen;
   const char* v = exprstringlen(value, &vlen);

@@ -13,6 +13,10 @@ namespace vane {
 constexpr int MAX_FIELDS = 1024;
 
 Node* getfield(int32_t n);
+// The text of field n (n >= 1) as getfield gives it, without a node: a
+// pointer into the field buffer (valid until the record or a field
+// changes), "" past the last field.
+const char* fieldtext(int32_t n, size_t* len);
 Node* setfield(int32_t n, Node* value);
 void splitrecord();
 void unsplit();

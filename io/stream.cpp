@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "eval/eval.h"
+#include "io/field.h"
 #include "io/format_engine.h"
 #include "io/formatargs.h"
 #include "io/instream.h"
@@ -150,6 +151,15 @@ void execprint(Node* node) {  // PRINT: left = items, right = redirection
       Node* item = listnext(list);
       if (!first) put(f, o, len);
       first = false;
+      if (item && item->type == FIELD && plainvalue(item->left) && (item->left->flags & F_INT) &&
+          item->left->value.ival > 0) {
+        // $k with a constant or variable k: the field's text as it stands.
+        curnode = item;
+        size_t flen;
+        const char* text = fieldtext(item->left->value.ival, &flen);
+        put(f, text, flen);
+        continue;
+      }
       putvalue(f, exprreduce(item));
     }
   }

@@ -159,7 +159,9 @@ const char* exprstringnode(Node* n, size_t* len) {
   // general evaluation.
   if (n && n->type == FIELD && plainvalue(n->left) && (n->left->flags & F_INT)) {
     curnode = n;
-    Node* f = getfield(n->left->value.ival);
+    const int32_t k = n->left->value.ival;
+    if (k > 0) return fieldtext(k, len);
+    Node* f = getfield(k);
     *len = f->value.s.len;
     return f->value.s.str;
   }

@@ -308,6 +308,8 @@ TEST(IoRecords, NulBytes) {
   EXPECT_EQ(r.status, 0);
   r = e2e::awk(R"({ print NR, NF, length($0), "[" $1 "]" })", input);
   EXPECT_EQ(r.out, "1 1 2 [ab]\n2 1 1 [x]\n3 0 0 []\n");
+  r = e2e::awk(R"({ print $1, $2 })", input);
+  EXPECT_EQ(r.out, "ab \nx \n \n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
