@@ -46,7 +46,10 @@ Node* bind(Node* p, Node* a) {
   b->flags = F_STR | F_NUMINT;
   b->value.s.str = nullstr;
   b->value.s.len = 0;
-  if (type == VARIABLE) assign(b, a);
+  // A fresh binding takes the argument's value as any assignment would:
+  // none of the assignment shapes (var = var + k, var = var x, ...) can
+  // name a binding that does not exist yet, so the value goes straight in.
+  if (type == VARIABLE) setvalue(b, (a->flags & F_EXPR) ? exprreduce(a) : a);
   if (type != ARRAY) b->flags |= F_BOUND;
   b->depth = depth;
   b->right = a->type == CONSTANT ? b : t;
