@@ -53,6 +53,14 @@ VANE_FORCE_INLINE const Node* plainoperand(const Node* n) {
 // integers, or two texts at least one of which is not numeric. Conditions
 // in loops and functions are mostly of this form. Returns -1 when the
 // general path must decide.
+// Whether comparison operator op (EQ to LT) holds for sign -1, 0 or 1: bit
+// sign + 1 of each operator's mask (EQ 010, NE 101, GE 110, LE 011, GT 100,
+// LT 001).
+inline int comparisonholds(uint16_t op, int sign) {
+  static constexpr uint8_t holds[6] = {2, 5, 6, 3, 4, 1};
+  return (holds[op - EQ] >> (sign + 1)) & 1;
+}
+
 VANE_FORCE_INLINE int plaincompare(const Node* n) {
   const Node* l = plainoperand(n->left);
   const Node* r = plainoperand(n->right);
@@ -68,10 +76,7 @@ VANE_FORCE_INLINE int plaincompare(const Node* n) {
   } else {
     return -1;
   }
-  // Bit s + 1 of each operator's mask says whether it holds for the sign
-  // s (-1, 0 or 1): EQ 010, NE 101, GE 110, LE 011, GT 100, LT 001.
-  static constexpr uint8_t holds[6] = {2, 5, 6, 3, 4, 1};
-  return (holds[n->type - EQ] >> ((sign > 0) - (sign < 0) + 1)) & 1;
+  return comparisonholds(n->type, (sign > 0) - (sign < 0));
 }
 
 inline bool iscomparison(const Node* n) { return n && static_cast<uint16_t>(n->type - EQ) <= LT - EQ; }

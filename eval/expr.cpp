@@ -89,9 +89,9 @@ Node* operand(Node* n) {
   return n;
 }
 
-__attribute__((noinline)) Node* exprcompare(Node* n) {
+// The comparison n with its left operand already evaluated to l.
+Node* comparewith(Node* n, Node* l) {
   uint16_t op = n->type;
-  Node* l = operand(n->left);
   // An element on the left must outlive a deletion by the right operand.
   bool pin = (l->flags & F_ELEMENT) && n->right && (n->right->flags & F_EXPR);
   if (pin) sympin(l);
@@ -134,6 +134,8 @@ __attribute__((noinline)) Node* exprcompare(Node* n) {
   if (pin) symunpin(l);
   return yes ? truenode : falsenode;
 }
+
+__attribute__((noinline)) Node* exprcompare(Node* n) { return comparewith(n, operand(n->left)); }
 
 // Text of a concatenation operand. Storage that later evaluation could
 // change or free (a variable's string, a field or record text, convbuf) is
@@ -410,6 +412,20 @@ int exprcondnode(Node* n) {
   if (static_cast<uint16_t>(type - EQ) <= LT - EQ) {
     int yes = plaincompare(n);
     if (yes >= 0) return yes;
+    // An expression against an integer constant (`(getline line) > 0`,
+    // `length(s) > 80`): an integer result is compared here, anything
+    // else the general way, without evaluating the left side again.
+    const Node* r = n->right;
+    if (n->left && (n->left->flags & F_EXPR) && r && r->type == CONSTANT && !(r->flags & F_EXPR) &&
+        (r->flags & F_INT) && !(r->flags & F_REALKIND)) {
+      curnode = n;
+      Node* l = operand(n->left);
+      if ((l->flags & (F_INT | F_STR | F_REALKIND)) == F_INT) {
+        const int32_t a = l->value.ival, b = r->value.ival;
+        return comparisonholds(type, a < b ? -1 : (a > b ? 1 : 0));
+      }
+      return comparewith(n, l) == truenode;
+    }
   } else if (type == AND || type == OR || type == NOT) {
     // The logical operators give 0 or 1 from their operands' conditions;
     // taken here they need no truth node in between.

@@ -60,7 +60,8 @@ int openslot(Node* redir, bool output) {
       if (free < 0) free = i;
       continue;
     }
-    if (s.kind == kind && wanted == s.target) return i;
+    if (s.kind == kind && s.targetlen == wanted.size() && std::memcmp(s.target, wanted.data(), wanted.size()) == 0)
+      return i;
   }
   // A new stream: the name is copied first, as its text may live in a
   // buffer that opening reuses.
@@ -91,6 +92,7 @@ int openslot(Node* redir, bool output) {
   }
   s.kind = kind;
   s.target = strsaven(target.data(), target.size());
+  s.targetlen = target.size();
   return free;
 }
 
@@ -198,6 +200,7 @@ void closestream(int i) {
   s.in = nullptr;
   strfree(s.target);
   s.target = nullptr;
+  s.targetlen = 0;
 }
 
 int closebyname(const char* name) {

@@ -17,6 +17,7 @@ struct StreamSlot {
   std::FILE* out = nullptr;
   InStream* in = nullptr;
   char* target = nullptr;
+  size_t targetlen = 0;  // strlen(target), for the lookup by name
   bool used() const { return out || in; }
 };
 extern StreamSlot streamtab[STREAM_SLOTS];

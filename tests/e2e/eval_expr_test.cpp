@@ -94,6 +94,32 @@ TEST(EvalExpr, ComparisonsInConditions) {
               "if (x == 1 && y++ > 5) print \"no\"; print y; if (x == 2 && y == 1) print \"both\"; "
               "while (x < 5 && y < 3) { x++; y++ } print x, y }",
               "", "1\n1\nboth\n4 3\n", "", 0});
+  // An expression against an integer constant, every operator, over the
+  // kinds of value the expression may give: an integer above, equal and
+  // below, a real, a numeric text, a text that is not numeric. Each
+  // condition is printed beside the value form of the same comparison.
+  e2e::check({"expression_against_integer_constant",
+              "function v() { return val } "
+              "function t(  r) { "
+              "  if (v() == 10) r = r 1; else r = r 0; if (v() != 10) r = r 1; else r = r 0; "
+              "  if (v() >= 10) r = r 1; else r = r 0; if (v() <= 10) r = r 1; else r = r 0; "
+              "  if (v() > 10) r = r 1; else r = r 0;  if (v() < 10) r = r 1; else r = r 0; "
+              "  print (v() == 10) (v() != 10) (v() >= 10) (v() <= 10) (v() > 10) (v() < 10), r } "
+              "BEGIN { val = 11; t(); val = 10; t(); val = 9; t(); val = 10.5; t(); val = 1 / 4; t(); "
+              "  $0 = \"9 10 abc\"; val = $1; t(); val = $2; t(); val = $3; t(); val = \"\"; t() }",
+              "",
+              "011010 011010\n101100 101100\n010101 010101\n011010 011010\n010101 010101\n"
+              "010101 010101\n101100 101100\n011010 011010\n010101 010101\n",
+              "", 0});
+  // getline's result in a loop condition: 1, then 0 at the end, -1 for a
+  // file that cannot be read; each compared with every operator.
+  e2e::check({"getline_result_in_conditions",
+              "BEGIN { while ((getline line < \"/nonexistent/x\") > 0) n++; print n + 0; "
+              "  if ((getline line < \"/nonexistent/x\") < 0) print \"lt\"; "
+              "  if ((getline line < \"/nonexistent/x\") == -1) print \"eq\"; "
+              "  if ((getline line < \"/nonexistent/x\") != 0) print \"ne\"; "
+              "  while ((\"echo a; echo b\" | getline line) >= 1) { c++; last = line } print c, last }",
+              "", "0\nlt\neq\nne\n2 b\n", "", 0});
 }
 
 // Conditions comparing a variable with one character, the commonest test of
