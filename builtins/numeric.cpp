@@ -60,7 +60,11 @@ Node* bi_sqrt(Node* args) {
 Node* bi_int(Node* args) {
   checkargs(args, 0, 1, "int");
   Node* a = nextarg(args);
-  return intnode(exprint(a ? a : dollarzero));
+  int32_t whole;
+  double real;
+  if (exprintegral(a ? a : dollarzero, &whole, &real)) return intnode(whole);
+  // Beyond 32 bits the integer part stays a real rather than wrapping.
+  return realnode(real);
 }
 
 Node* bi_sin(Node* args) {

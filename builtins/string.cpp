@@ -37,9 +37,8 @@ Node* bi_length(Node* args) {
   return intnode(static_cast<int32_t>(std::strlen(exprstring(a)) & 0xffff));
 }
 
-// substr(s, m[, n]) in 16-bit arithmetic: the start m - 1 is a signed
-// 16-bit number raised to 0, the count n an unsigned 16-bit number; both
-// are cut to what the text holds. Without n the rest of the text is taken.
+// substr(s, m[, n]): n bytes from position m (counted from 1), cut to what
+// the text holds. Without n, or with a negative n, the rest of the text.
 Node* bi_substr(Node* args) {
   // The usual shape, LIST(s, LIST(m, n)), is taken apart in one walk;
   // anything else goes through the general count and its messages.
@@ -75,10 +74,14 @@ Node* bi_substr(Node* args) {
     text = s.text();
     stored = std::strlen(text);
   }
-  uint16_t m16 = static_cast<uint16_t>(static_cast<uint32_t>(exprint(marg)));
-  int start = static_cast<int16_t>(static_cast<uint16_t>(m16 - 1u));
-  if (start < 0) start = 0;
-  size_t count = narg ? static_cast<uint16_t>(static_cast<uint32_t>(exprint(narg))) : 0xffff;
+  // Positions and counts are taken whole (a real beyond 32 bits
+  // saturates): a start past the text gives nothing, a start of 0 or
+  // less begins at the first byte, and a negative count takes the rest.
+  const int64_t m = exprint(marg);
+  const int64_t startpos = m - 1 < 0 ? 0 : m - 1;
+  const int64_t n = narg ? exprint(narg) : -1;
+  const size_t start = startpos > 0xffff ? 0xffff : static_cast<size_t>(startpos);
+  size_t count = n < 0 || n > 0xffff ? 0xffff : static_cast<size_t>(n);
   // The text ends at its first NUL: only the part up to the end of the
   // wanted range needs to be searched for one.
   size_t from = static_cast<size_t>(start);

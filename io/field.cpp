@@ -86,7 +86,12 @@ void setnf(int n) {
   }
 }
 
-[[noreturn]] void toolong() { fatal("Record too long (LIMIT: %d bytes)", static_cast<int>(RECSIZE)); }
+[[noreturn]] void toolong() { fatal("Record too long (LIMIT: %zu bytes)", MAXRECORD); }
+
+// The field texts with their NULs take at most one byte more than the
+// record when separators are at least one byte long; separators that
+// match the empty text add at most one byte per field.
+constexpr size_t FIELDBUFSIZE = RECSIZE + MAX_FIELDS;
 
 // Rebuilds $0 from the fields joined by OFS.
 void rebuildrecord(const char* ofs, size_t ofslen) {
@@ -189,7 +194,7 @@ void splitblanks() {
 }  // namespace
 
 void splitrecord() {
-  if (!fieldbuf) fieldbuf = static_cast<char*>(stralloc(RECSIZE));
+  if (!fieldbuf) fieldbuf = static_cast<char*>(stralloc(FIELDBUFSIZE));
   if (splitter == Splitter::Blank) {
     splitblanks();
     nfields = splitcount;
@@ -282,7 +287,7 @@ Node* setfield(int32_t n, Node* value) {
   } else {
     if (n > MAX_FIELDS) fatal("Too many fields (LIMIT: %d)", MAX_FIELDS);
     int count = n > nfields ? n : nfields;
-    char* fresh = static_cast<char*>(stralloc(RECSIZE));
+    char* fresh = static_cast<char*>(stralloc(FIELDBUFSIZE));
     size_t pos = 0;
     for (int k = 0; k < count; ++k) {
       const char* text = k == i ? s.data() : (k < nfields ? fieldtab[k] : "");

@@ -2,7 +2,9 @@
 // argument according to it. Integers are formatted from their binary value;
 // reals get their own digit generation (at most 16 significant digits taken
 // from the value, half-up rounding added before the digits are cut), done in
-// fixed local buffers so that no call allocates.
+// fixed local buffers so that no call allocates. Only an integer
+// conversion of a whole number beyond 32 bits, written in full, builds its
+// digits in allocated storage.
 #include "io/format_engine.h"
 
 #include <bit>
@@ -10,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace vane::fmt {
 
@@ -187,6 +191,50 @@ char* todigits(char* end, uint32_t v, unsigned base, const char* set) {
   return p;
 }
 
+// Writes an integer whose digits are made: the sign or base prefix, the
+// zeros the precision asks for, the fill of the width. `nonzero` tells
+// whether the value is other than 0 (prefixes and "+" are for those).
+void putinteger(Out& out, const Conversion& sp, bool neg, bool nonzero, const char* digits,
+                size_t ndig) {
+  const char conv = sp.conv;
+  char pre[4];
+  size_t plen = 0;
+  int64_t prec = sp.prec;
+  if (neg) pre[plen++] = '-';
+  if (conv == 'o') {
+    if (sp.alt && nonzero) {
+      pre[plen++] = '0';
+      if (prec >= 0) prec += 1;
+    }
+  } else if (conv == 'x' || conv == 'X') {
+    if (sp.alt && nonzero) {
+      pre[plen++] = '0';
+      pre[plen++] = 'x';
+      if (prec >= 0) prec += 2;
+    }
+  } else if (!neg && nonzero && (conv == 'd' || conv == 'i') && possign(sp)) {
+    pre[plen++] = possign(sp);
+  }
+
+  // Precision: the least count of prefix plus digits; without one, the "0"
+  // flag makes the width the precision.
+  if (prec < 0 && sp.zero) prec = sp.width;
+  const size_t len = plen + ndig;
+  const size_t zeros =
+      prec > static_cast<int64_t>(len) ? static_cast<size_t>(prec) - len : 0;
+  const size_t total = len + zeros;
+  const size_t w = static_cast<size_t>(sp.width);
+  const size_t filln = w > total ? w - total : 0;
+  if (!sp.left) out.fill(' ', filln);
+  out.write(pre, plen);
+  out.fill('0', zeros);
+  out.write(digits, ndig);
+  if (sp.left) out.fill(' ', filln);
+}
+
+unsigned basefor(char conv) { return conv == 'o' ? 8 : conv == 'x' || conv == 'X' ? 16 : 10; }
+const char* digitset(char conv) { return conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef"; }
+
 void fmtint(Out& out, const Conversion& sp, int32_t raw) {
   const char conv = sp.conv;
   uint32_t mag;
@@ -200,64 +248,71 @@ void fmtint(Out& out, const Conversion& sp, int32_t raw) {
     mag = sp.lng ? static_cast<uint32_t>(raw)
                  : static_cast<uint32_t>(static_cast<uint16_t>(raw));
   }
-
-  // A prefix of up to two characters and 32 bits in octal fit.
+  // 32 bits in octal fit.
   char buf[16];
   char* end = buf + sizeof buf;
-  char* p;
-  size_t plen = 0;
-  int64_t prec = sp.prec;
-  switch (conv) {
-    case 'o':
-      p = todigits(end, mag, 8, "01234567");
-      if (sp.alt && mag != 0) {
-        plen = 1;
-        if (prec >= 0) prec += 1;
-      }
-      break;
-    case 'x':
-    case 'X':
-      p = todigits(end, mag, 16,
-                   conv == 'x' ? "0123456789abcdef" : "0123456789ABCDEF");
-      if (sp.alt && mag != 0) {
-        plen = 2;
-        if (prec >= 0) prec += 2;
-      }
-      break;
-    default:
-      p = todigits(end, mag, 10, "0123456789");
-      if (neg || (mag != 0 && (conv == 'd' || conv == 'i') && possign(sp)))
-        plen = 1;
-      break;
-  }
-  const size_t ndig = static_cast<size_t>(end - p);
-  // The prefix goes in front of the digits in the same buffer.
-  char* pre = p - plen;
-  if (plen == 2) {
-    pre[0] = '0';
-    pre[1] = 'x';
-  } else if (plen == 1) {
-    pre[0] = conv == 'o' ? '0' : neg ? '-' : possign(sp);
-  }
+  char* p = todigits(end, mag, basefor(conv), digitset(conv));
+  putinteger(out, sp, neg, mag != 0, p, static_cast<size_t>(end - p));
+}
 
-  // Precision: the least count of prefix plus digits; without one, the "0"
-  // flag makes the width the precision.
-  if (prec < 0 && sp.zero) prec = sp.width;
-  const size_t len = plen + ndig;
-  const size_t zeros =
-      prec > static_cast<int64_t>(len) ? static_cast<size_t>(prec) - len : 0;
-  const size_t total = len + zeros;
-  const size_t w = static_cast<size_t>(sp.width);
-  const size_t filln = w > total ? w - total : 0;
-  if (!sp.left) out.fill(' ', filln);
-  if (zeros == 0) {
-    out.write(pre, len);
+// The digits of a whole number of any size (the integer part of a double)
+// in `base`: the value is its 53-bit mantissa shifted left, held in 32-bit
+// limbs and divided down.
+std::string widedigits(double a, unsigned base, const char* set) {
+  int exp;
+  const double m = std::frexp(a, &exp);
+  uint64_t mant = static_cast<uint64_t>(std::ldexp(m, 53));
+  int shift = exp - 53;
+  std::vector<uint32_t> limbs;  // least significant first
+  if (shift <= 0) {
+    mant = shift <= -64 ? 0 : mant >> -shift;
+    limbs = {static_cast<uint32_t>(mant), static_cast<uint32_t>(mant >> 32)};
   } else {
-    out.write(pre, plen);
-    out.fill('0', zeros);
-    out.write(p, ndig);
+    limbs.assign(static_cast<size_t>(shift / 32) + 3, 0);
+    const int bits = shift % 32;
+    const size_t at = static_cast<size_t>(shift / 32);
+    const unsigned __int128 v = static_cast<unsigned __int128>(mant) << bits;
+    limbs[at] = static_cast<uint32_t>(v);
+    limbs[at + 1] = static_cast<uint32_t>(v >> 32);
+    limbs[at + 2] = static_cast<uint32_t>(v >> 64);
   }
-  if (sp.left) out.fill(' ', filln);
+  std::string digits;
+  auto nonzero = [&] {
+    while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
+    return !limbs.empty();
+  };
+  while (nonzero()) {
+    uint64_t rem = 0;
+    for (size_t i = limbs.size(); i-- > 0;) {
+      const uint64_t cur = (rem << 32) | limbs[i];
+      limbs[i] = static_cast<uint32_t>(cur / base);
+      rem = cur % base;
+    }
+    digits += set[rem];
+  }
+  if (digits.empty()) digits = "0";
+  return std::string(digits.rbegin(), digits.rend());
+}
+
+void fmtreal(Out& out, const Conversion& sp, double v);
+
+// An integer conversion of a whole number beyond 32 bits: its digits in
+// full, with the sign of the value (no conversion wraps it around).
+// Infinities and NaN are written as the real conversions write them.
+void fmtwide(Out& out, const Conversion& sp, double v) {
+  if (std::isnan(v) || std::isinf(v)) {
+    fmtreal(out, sp, v);
+    return;
+  }
+  const double t = std::trunc(v);
+  const std::string digits = widedigits(std::fabs(t), basefor(sp.conv), digitset(sp.conv));
+  putinteger(out, sp, t < 0, t != 0, digits.data(), digits.size());
+}
+
+// True when the integer part of v is a 32-bit integer.
+bool fitsint(double v) {
+  const double t = std::trunc(v);
+  return t >= -2147483648.0 && t <= 2147483647.0;
 }
 
 // --- characters and strings -----------------------------------------------
@@ -675,7 +730,10 @@ uint64_t formatone(Out& out, const char* text, const Arg& arg) {
       // The text ended before a conversion letter: nothing is written.
       break;
     case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-      fmtint(out, sp, intof(arg));
+      if (arg.kind == ArgKind::Real && !fitsint(arg.rval))
+        fmtwide(out, sp, arg.rval);
+      else
+        fmtint(out, sp, intof(arg));
       break;
     case 'p': {
       // There is no pointer to show: the argument's 32 bits in hex.

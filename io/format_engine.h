@@ -56,9 +56,12 @@ struct Arg {
 // - e and g write at most 127 mantissa digits; f writes every position asked
 //   for, zeros after the 16th significant digit;
 // - an argument of another kind than the conversion needs is converted: a
-//   real to an integer by truncation (low 32 bits; 0 for NaN and beyond
-//   2^63), an integer to a real, a number to text for "s" (reals as
-//   "%.6g"); a string given to a numeric conversion counts as 0.
+//   real to an integer by truncation; for d, i, u, o, x and X a real whose
+//   integer part is beyond 32 bits is written in full with its sign (an
+//   infinity or NaN as "%f" writes it), for c and p its low 32 bits count
+//   (0 for NaN and beyond 2^63); an integer to a real, a number to text for
+//   "s" (reals as "%.6g"); a string given to a numeric conversion counts
+//   as 0.
 uint64_t formatone(Out& out, const char* text, const Arg& arg);
 
 // Formats a whole format text with one argument, the way CONVFMT and OFMT

@@ -35,6 +35,16 @@ int32_t charcode(Node* a) {
   return static_cast<unsigned char>(exprstring(v)[0]);
 }
 
+// An integer conversion's argument: its 32-bit integer, or, when its
+// integer part is beyond 32 bits, that part as a real, which the engine
+// writes in full instead of wrapping it.
+fmt::Arg integerarg(Node* a) {
+  int32_t whole;
+  double real;
+  if (exprintegral(a, &whole, &real)) return fmt::Arg::integer(whole);
+  return fmt::Arg::real(real);
+}
+
 }  // namespace
 
 // Argument list shape: format, then the values (a LIST chain or one node).
@@ -94,7 +104,7 @@ uint64_t formatargs(Node* args, fmt::Out& out) {
       if (std::strchr("dioxXuDOU", c)) {
         specbuf += 'l';
         specbuf += c;
-        fmt::formatone(out, specbuf.c_str(), fmt::Arg::integer(exprint(nextfmtarg(args))));
+        fmt::formatone(out, specbuf.c_str(), integerarg(nextfmtarg(args)));
         break;
       }
       if (std::strchr("efgEFG", c)) {

@@ -49,7 +49,7 @@ bool InStream::fill() {
   do {
     n = ::read(fd_, buf_ + start, BUFSIZE - start);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) err_ = true;
+  if (n < 0) err_ = errno ? errno : EIO;
   if (n <= 0) {
     eof_ = n == 0;
     pos_ = 0;

@@ -31,7 +31,12 @@ class InStream {
   // Returns the number copied; *found tells whether delim ended the run
   // (it is then consumed). At end of input *found is false.
   size_t readuntil(char delim, char* out, size_t max, bool* found);
-  bool error() const { return err_; }
+  bool error() const { return err_ != 0; }
+  // The errno value of the read that failed (0 when none failed).
+  int errorcode() const { return err_; }
+  // Records delivered from this stream so far (for messages).
+  uint64_t records() const { return records_; }
+  void countrecord() { ++records_; }
   bool eof() const { return eof_; }
   int fd() const { return fd_; }
   // Closes the descriptor if owned; returns 0 or -1.
@@ -44,11 +49,12 @@ class InStream {
   int fd_;
   bool owned_;
   bool eof_ = false;
-  bool err_ = false;
+  int err_ = 0;
   bool pendingcr_ = false;
   char* buf_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  uint64_t records_ = 0;
   // Buffer positions of the line feeds whose carriage return was dropped,
   // so that sync() can give back the right number of bytes.
   std::vector<uint32_t> droppedcr_;

@@ -1,34 +1,37 @@
-// Pipes and commands: output pipes collect text in a temporary file and run
-// their command when closed; input pipes run their command at once into a
-// temporary file that is then read. shellrun runs a command through SHELL
-// (-c) or COMSPEC (/c); tempname makes safe temporary files.
+// Pipes and commands: output pipes feed a command started when the stream
+// opens, input pipes read a command's output while it runs, and shellrun
+// runs a command for system(). Every command runs as /bin/sh -c command.
 #pragma once
 #include <cstdio>
-#include <string>
 
 namespace vane {
 
 class InStream;
 
-// Output pipe: a stream over a new temporary file; the command runs at
-// pipeclosew with that file as its standard input. nullptr on failure.
+// At most this many pipes are open at once, input and output together.
+constexpr int PIPES = 10;
+
+// Output pipe: starts the command with its standard input on a new pipe
+// and returns a stream writing into it. nullptr with the host error set
+// when no pipe is free or the command cannot be started.
 std::FILE* pipeopenw(const char* command);
+// Writes what is buffered, closes the pipe and waits for the command.
+// 0, or -1 when the stream could not be written or closed (a command that
+// stopped reading is not an error: what it did not read is dropped).
 int pipeclosew(std::FILE* f);
-// Input pipe: runs the command now with its output in a temporary file and
-// returns a stream over that file; nullptr when it cannot be run.
+// Input pipe: starts the command with its standard output on a new pipe
+// and returns a stream reading from it. nullptr with the host error set as
+// for pipeopenw.
 InStream* pipeopenr(const char* command);
+// Closes the reading end (a command still writing sees a broken pipe),
+// waits for the command and deletes the stream. 0, or -1.
 int pipecloser(InStream* s);
+// True when every pipe is in use: the next one would be refused.
+bool pipesexhausted();
 
-// Host status word (exit code * 256 + termination type), or -1 when no
-// interpreter is named or it cannot be started. A null command asks whether
-// an interpreter is usable (1 or 0).
+// Host status word (exit code * 256 + termination type), or -1 when the
+// interpreter cannot be started. A null command asks whether the
+// interpreter is usable (1 or 0).
 int shellrun(const char* command);
-
-// A new temporary file name (the file is created empty, mode 0600), or ""
-// when no directory is usable.
-std::string tempname(const char* dir, const char* prefix);
-
-// Removes every temporary file still held (end of run, fatal exit).
-void removetemps();
 
 }  // namespace vane

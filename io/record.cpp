@@ -28,21 +28,39 @@ InStream* curinput = nullptr;
 
 namespace {
 
-constexpr size_t MAXREC = RECSIZE - 1;
-
 int argindex = 1;
 int operandcount = 0;
+// The name of the main input being read, for messages.
+std::string curinputname;
 
 enum class Reader { Newline, Separator, Paragraph };
 Reader reader = Reader::Newline;
 
-// Each reader stores a NUL-terminated record of at most 2047 characters
+// The name of an input stream for messages: the main input's operand or
+// the target of the redirection that opened it.
+std::string inputname(InStream* in) {
+  if (in == curinput) return curinputname;
+  const char* name = streamname(in);
+  return name ? name : "-";
+}
+
+[[noreturn]] void recordtoolong(InStream* in) {
+  fatal("Record too long (LIMIT: %zu bytes): record %llu of \"%s\"", MAXRECORD,
+        static_cast<unsigned long long>(in->records() + 1), inputname(in).c_str());
+}
+
+// Each reader stores a NUL-terminated record of at most MAXRECORD bytes
 // and returns false at the end of the input with nothing read; the buffer
 // is then left as it was, so $0 keeps the last record read into it.
 bool readuntil(char delim, char* buf, size_t* len, InStream* in) {
   bool found;
-  size_t n = in->readuntil(delim, buf, MAXREC, &found);
+  size_t n = in->readuntil(delim, buf, MAXRECORD, &found);
   if (n == 0 && !found) return false;
+  if (!found && n == MAXRECORD) {
+    // Full: the record fits only if its separator or the end comes next.
+    int c = in->getc();
+    if (c >= 0 && c != static_cast<unsigned char>(delim)) recordtoolong(in);
+  }
   buf[n] = 0;
   *len = n;
   return true;
@@ -53,6 +71,8 @@ char separator() {
   return '\n';
 }
 
+// A paragraph ends at a blank line or the end of the input; the newlines
+// that end it are not stored.
 bool readpara(char* buf, size_t* len, InStream* in) {
   int c;
   while ((c = in->getc()) == '\n') {
@@ -60,11 +80,24 @@ bool readpara(char* buf, size_t* len, InStream* in) {
   if (c < 0) return false;
   in->ungetc();
   size_t n = 0;
-  while (n < MAXREC) {
+  bool ended = false;
+  while (n < MAXRECORD) {
     c = in->getc();
-    if (c < 0) break;
-    if (c == '\n' && n > 0 && buf[n - 1] == '\n') break;
+    if (c < 0) {
+      ended = true;
+      break;
+    }
+    if (c == '\n' && n > 0 && buf[n - 1] == '\n') {
+      ended = true;
+      break;
+    }
     buf[n++] = static_cast<char>(c);
+  }
+  if (!ended) {
+    // Full: what follows may only be the newlines that end the paragraph.
+    c = in->getc();
+    if (c == '\n' && buf[n - 1] != '\n') c = in->getc();
+    if (c >= 0 && c != '\n') recordtoolong(in);
   }
   if (n > 0 && buf[n - 1] == '\n') --n;
   buf[n] = 0;
@@ -109,6 +142,15 @@ InStream* openmain(const char* name) {
   return in;
 }
 
+// A read error on the main input is not its end: the run stops with the
+// report an operand that cannot be opened gets, and a failure status,
+// before any END action could present the partial input as complete.
+[[noreturn]] void mainreadfailed(InStream* in) {
+  errno = in->errorcode();
+  warn("input file \"%s\"", curinputname.c_str());
+  fatalexit();
+}
+
 [[maybe_unused]] const bool hooked = (rschanged = selectreader, true);
 
 }  // namespace
@@ -138,10 +180,12 @@ int readrecord(char* buf, size_t* len, InStream* stream) {
     size_t n;
     if (!readone(buf, &n, stream)) {
       if (stream != curinput) return stream->error() ? -1 : 0;
+      if (stream->error()) mainreadfailed(stream);
       endmaininput();
       stream = nullptr;
       continue;
     }
+    stream->countrecord();
     if (stream == curinput) {
       count(NRnode, nrincr);
       count(FNRnode, fnrincr);
@@ -187,6 +231,7 @@ InStream* nextinput() {
         }
       }
     }
+    curinputname = name;
     setstring(FILENAMEnode, name.data(), 1, name.size());
     if (FNRnode->flags & F_INT)
       FNRnode->value.ival = 0;
@@ -205,8 +250,9 @@ Node* evalgetline(Node* node) {
     return intnode(r);
   }
   // The line is read here and copied into the variable's own buffer, which
-  // a loop of getline reuses.
-  char buf[RECSIZE];
+  // a loop of getline reuses. Reading a line runs no program code, so one
+  // buffer serves every getline.
+  static char* const buf = static_cast<char*>(stralloc(RECSIZE));
   size_t n = 0;
   int r = readrecord(buf, &n, in);
   if (r <= 0) n = 0;

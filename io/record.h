@@ -12,7 +12,11 @@ namespace vane {
 
 class InStream;
 
-constexpr size_t RECSIZE = 2048;
+// A record holds at most MAXRECORD bytes, the longest string a value can
+// hold; recbuf has room for them and a NUL. A longer input line is a
+// fatal error, never cut into several records.
+constexpr size_t MAXRECORD = 65535;
+constexpr size_t RECSIZE = MAXRECORD + 1;
 extern char recbuf[RECSIZE];
 extern size_t reclen;
 // Length of $0's text (up to its first NUL byte), found on first need after

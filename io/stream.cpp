@@ -43,6 +43,19 @@ std::FILE* openfilestream(const char* path, const char* mode) {
   return f;
 }
 
+// The names of the process's own standard streams as file targets: they
+// are used as they are, never opened afresh, so a file behind them is
+// neither truncated nor written from a second position.
+bool openstandard(StreamSlot& s, uint16_t type, const std::string& target) {
+  if (type == OUTFILE || type == APPENDFILE) {
+    if (target == "/dev/stdout") s.out = stdout;
+    else if (target == "/dev/stderr") s.out = stderr;
+  } else if (type == LT && target == "/dev/stdin") {
+    s.in = InStream::stdinstream();
+  }
+  return s.used();
+}
+
 // Finds or opens the stream of a redirection; the slot index, or -1 when
 // an input source cannot be opened.
 int openslot(Node* redir, bool output) {
@@ -76,12 +89,20 @@ int openslot(Node* redir, bool output) {
       s.out = stdout;
     else
       s.in = InStream::stdinstream();
-  } else {
+  } else if (!openstandard(s, redir->type, target)) {
     switch (redir->type) {
       case LT: s.in = InStream::open(target.c_str()); break;
-      case OUTFILE: s.out = openfilestream(target.c_str(), "w"); break;
-      case APPENDFILE: s.out = openfilestream(target.c_str(), "a"); break;
-      case PIPEIN: s.in = pipeopenr(target.c_str()); break;
+      case OUTFILE: s.out = openfilestream(target.c_str(), "we"); break;
+      case APPENDFILE: s.out = openfilestream(target.c_str(), "ae"); break;
+      case PIPEIN:
+        // Running out of pipes is a limit of the runtime, not the end of
+        // the command's output: it stops the run as on the output side.
+        if (pipesexhausted()) {
+          sethosterror(EMFILE);
+          fatalsys("input file \"%s\"", target.c_str());
+        }
+        s.in = pipeopenr(target.c_str());
+        break;
       case PIPEOUT: s.out = pipeopenw(target.c_str()); break;
       default: internalerror("openfile");
     }
@@ -129,6 +150,12 @@ InStream* openinput(Node* redirection) {
   }
   int slot = openslot(redirection, false);
   return slot < 0 ? nullptr : streamtab[slot].in;
+}
+
+const char* streamname(const InStream* in) {
+  for (const StreamSlot& s : streamtab)
+    if (s.in == in && s.in) return s.target;
+  return nullptr;
 }
 
 void execprint(Node* node) {  // PRINT: left = items, right = redirection
@@ -186,9 +213,9 @@ void closestream(int i) {
     pipeclosew(s.out);
   } else if (s.kind == PIPEIN) {
     pipecloser(s.in);
-  } else if (s.out == stdout) {
-    // "-" names standard output itself: it stays open for later output.
-    if (std::fflush(stdout) != 0) fatalsys("error on stream \"%s\"", s.target);
+  } else if (s.out == stdout || s.out == stderr) {
+    // A standard stream stays open for later output.
+    if (std::fflush(s.out) != 0) fatalsys("error on stream \"%s\"", s.target);
   } else if (s.out) {
     if (std::fclose(s.out) != 0) fatalsys("error on stream \"%s\"", s.target);
   } else if (s.in && s.in != InStream::stdinstream()) {

@@ -28,6 +28,10 @@ std::FILE* openoutput(Node* redirection);
 // nullptr when it cannot be opened or no input is left.
 InStream* openinput(Node* redirection);
 
+// The target text of the redirection that opened an input stream, or
+// nullptr when no slot holds it.
+const char* streamname(const InStream* in);
+
 void execprint(Node* node);
 void execprintf(Node* node);
 void closestream(int slot);

@@ -137,13 +137,44 @@ const char* realtext(double v, size_t* len) {
 int32_t exprintnode(Node* n) {
   n = resolveoperand(n, "exprint");
   if (n->flags & F_INT) return n->value.ival;
-  if (n->flags & F_REAL) {
-    double d = std::trunc(n->value.rval);
-    if (std::isnan(d) || std::fabs(d) >= 9223372036854775808.0) return 0;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d))));
-  }
+  if (n->flags & F_REAL) return realtoint(n->value.rval);
   if (n->flags & F_STR) return strtoint(n->value.s.str);
   return 0;
+}
+
+int32_t realtoint(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+bool exprintegral(Node* n, int32_t* whole, double* real) {
+  n = resolveoperand(n, "exprint");
+  if (n->flags & F_INT) {
+    *whole = n->value.ival;
+    return true;
+  }
+  double r;
+  if (n->flags & F_REAL) {
+    r = n->value.rval;
+  } else if (n->flags & F_STR) {
+    // A text is read for an integer prefix as exprint reads it; only when
+    // that is beyond 32 bits does its value as a number count.
+    *whole = strtoint(n->value.s.str);
+    if (*whole != INT32_MAX && *whole != INT32_MIN) return true;
+    r = strtoreal(n->value.s.str);
+  } else {
+    *whole = 0;
+    return true;
+  }
+  r = std::trunc(r);
+  if (r >= -2147483648.0 && r <= 2147483647.0) {
+    *whole = static_cast<int32_t>(r);
+    return true;
+  }
+  *real = r;
+  return false;
 }
 
 double exprreal(Node* n) {

@@ -26,6 +26,13 @@ inline int32_t exprint(Node* n) {
   return exprintnode(n);
 }
 double exprreal(Node* n);
+// A real as a 32-bit integer: truncated toward zero, saturated to the
+// integer range (NaN gives 0). No value wraps around.
+int32_t realtoint(double v);
+// The integer part of a value: true with *whole set when it fits in 32
+// bits (as exprint gives it), false with *real set to the truncated value
+// (or an infinity, or NaN) when it does not.
+bool exprintegral(Node* n, int32_t* whole, double* real);
 // exprstring plus the text's length (stored length for strings).
 inline const char* exprstringlen(Node* n, size_t* len) {
   if (plainvalue(n) && (n->flags & F_STR)) {

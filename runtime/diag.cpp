@@ -19,7 +19,6 @@ uint16_t phase = 0;
 const char* lexname = "";
 unsigned lexline = 0;
 int hosterrno = 0;
-void (*fatalcleanup)() = nullptr;
 void (*fatalescape)() = nullptr;
 
 namespace {
@@ -137,7 +136,6 @@ void printcontext() {
   if (kind == Kind::Sys) std::fprintf(stderr, ": %s", hosterrtext(saved));
   if (kind != Kind::Bare && !running) printcontext();
   writeerr("\n");
-  if (fatalcleanup) fatalcleanup();
   reporting = false;
   fatalexit();
 }

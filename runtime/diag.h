@@ -37,8 +37,6 @@ void ctxput(char c);
 void ctxunput();
 void ctxclear();
 
-// Runs before the process exits through a fatal report (pipe temp files).
-extern void (*fatalcleanup)();
 // When set, called instead of ending the process after a fatal report; it
 // must not return (it throws). Only a harness that runs the loader many
 // times in one process sets it.

@@ -5,8 +5,11 @@
 // instead of overflowing the process stack.
 #include "runtime/start.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +159,33 @@ void fillenviron() {
   }
 }
 
+// The file an executable runs from, for messages: /proc/self/exe names
+// it only by the link it is.
+std::string selfname(const std::string& self) {
+  if (self != "/proc/self/exe") return self;
+  std::string buf(4096, '\0');
+  ssize_t n = readlink(self.c_str(), buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return self;
+  buf.resize(static_cast<size_t>(n));
+  return buf;
+}
+
+// Standard input, output and error that the runtime was started without
+// get a placeholder, so that no file the program opens takes their
+// number (and receives its output, or is read as its input). The
+// placeholder is opened the wrong way round: reading standard input, or
+// writing standard output, fails as it would on the closed descriptor.
+void holdstandardstreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 struct Launch {
   int argc;
   char** argv;
@@ -172,6 +202,12 @@ struct Launch {
     if (!image) fatalsys("Cannot open/read self (%s)\n", self.c_str());
     long offset = imageoffset(image);
     if (offset < 0 || std::fseek(image, offset, SEEK_SET) != 0) fatalsys("Bad seek");
+    if (std::fgetc(image) == EOF) {
+      // Nothing behind the executable itself: a bare runtime, or one that
+      // was stripped after its image was attached.
+      fatalbare("no program image is attached to %s", selfname(self).c_str());
+    }
+    std::fseek(image, offset, SEEK_SET);
   }
   programroot = loadimage(image);
   std::fclose(image);
@@ -267,7 +303,9 @@ std::string findself(int argc, const char* name) {
 void rundriver() {
   running = true;
   runbegin();
-  while (readrecord(recbuf, &reclen, curinput) > 0) {
+  // A record that cannot be read is reported without the position of the
+  // statement that ran last.
+  while ((curnode = nullptr, readrecord(recbuf, &reclen, curinput)) > 0) {
     phase = 0;
     pact(programroot);
   }
@@ -298,6 +336,7 @@ void runend(int status) {
 }
 
 int vanemain(int argc, char** argv) {
+  holdstandardstreams();
   progname = argv[0] ? argv[0] : "";
   runinit();
   argc = takeoptions(argc, argv);
@@ -307,6 +346,7 @@ int vanemain(int argc, char** argv) {
 // The front end has taken its own options: every argument after the
 // program name is an operand, "-x" and "--" included, as awk passes them.
 void runimage(int argc, char** argv, std::FILE* image) {
+  holdstandardstreams();
   progname = argv[0] ? argv[0] : "";
   runinit();
   runlaunch({argc, argv, image});

@@ -311,7 +311,7 @@ const Program onlogs[] = {
     {R"awk({ $0 = tolower($0); print $1, NF })awk"},
     {R"awk({ while ((i = index($0, "\\")) > 0) { n++; $0 = substr($0, i + 1) } } END { print n })awk"},
     {R"awk(BEGIN { RS = "" } { print NR, NF, length($0) })awk",
-     "a record holds at most 2047 characters (paragraphs of the logs are longer)"},
+     "a record holds at most 1024 fields (paragraphs of the logs have more)"},
     {R"awk({ print ($1 + 0), ($2 + 0) })awk", "print writes every real through OFMT (6e58 prints as 6e+58)"},
 };
 // clang-format on

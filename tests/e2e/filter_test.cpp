@@ -101,6 +101,45 @@ TEST(Filter, DebugOperandDumpsStackButNoBanner) {
   e2e::removetree(dir);
 }
 
+// A line of thousands of characters is one record: a file name at its end
+// is read whole, and "!" inside it starts no error message.
+TEST(Filter, LongLinesAreOneRecord) {
+  const std::string pad(5000 - std::string(" (./chapter.tex").size(), 'x');
+  e2e::Result r = logvane({}, "(./paper.tex\n" + pad + " (./chapter.tex\n! Undefined control sequence.\nl.7 \\foo\n");
+  EXPECT_EQ(r.out, banner + "Error ./chapter.tex 7: ! Undefined control sequence.\n \\foo \n\n" + done);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  // Cut into records, the line's last piece would be the message.
+  r = logvane({}, "(./paper.tex\n" + std::string(4988, 'y') + "! Fake error\nl.9 nothing\n");
+  EXPECT_EQ(r.out, banner + "Error ./paper.tex 9: \n nothing \n\n" + done);
+  EXPECT_EQ(r.status, 0);
+}
+
+// Line numbers beyond 32 bits are reported as they stand.
+TEST(Filter, LargeLineNumbers) {
+  e2e::Result r = logvane({}, "(./a.tex\n! Oops.\nl.3000000000 x\n! Again.\nl.4294967297 y\n");
+  EXPECT_EQ(r.out, banner + "Error ./a.tex 3000000000: ! Oops.\n x \n\nError ./a.tex 4294967297: ! Again.\n y \n\n" + done);
+  EXPECT_EQ(r.status, 0);
+}
+
+// An input that cannot be read ends the run with a message and status 1,
+// without the completion line that would present the report as complete.
+TEST(Filter, UnreadableInputIsNoCompleteReport) {
+  std::string dir = e2e::tempdir();
+  std::filesystem::create_directory(dir + "/somedir");
+  for (const char* redirect : {"< somedir", "<&-"}) {
+    SCOPED_TRACE(redirect);
+    e2e::Options o;
+    o.cwd = dir;
+    o.env = {"LOGVANE=" + e2e::bin("logvane")};
+    e2e::Result r = e2e::run("/bin/sh", {"-c", std::string("\"$LOGVANE\" ") + redirect}, o);
+    EXPECT_EQ(r.out, banner);
+    EXPECT_NE(r.err.find(": input file \"-\": "), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 1);
+  }
+  e2e::removetree(dir);
+}
+
 TEST(Filter, SeveralLogsShareOneStackAndMissingFileSetsStatus) {
   std::string dir = e2e::tempdir();
   e2e::writefile(dir + "/one.log", "(./one.tex\n");

@@ -20,11 +20,8 @@ namespace e2e {
 
 std::string bin(const std::string& name) { return std::string(VANE_BIN_DIR) + "/" + name; }
 
-// The child's environment: the test runner's, with a known command
-// interpreter when the runner has none (CI machines often start tests
-// without SHELL), then what the test asks for.
+// The child's environment: the test runner's, then what the test asks for.
 static void setenvironment(const Options& opt) {
-  if (!std::getenv("SHELL")) ::setenv("SHELL", "/bin/sh", 1);
   for (const auto& name : opt.unsetenv) ::unsetenv(name.c_str());
   for (const auto& kv : opt.env) {
     auto eq = kv.find('=');
@@ -42,6 +39,9 @@ Result run(const std::string& exe, const std::vector<std::string>& args, const O
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     setenvironment(opt);
+    // The runner ignores broken pipes for itself; the program under test
+    // starts with the default, as from a shell.
+    signal(SIGPIPE, SIG_DFL);
     if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(127);
     std::vector<char*> argv;
     std::string a0 = opt.argv0.empty() ? exe : opt.argv0;

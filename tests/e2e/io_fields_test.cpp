@@ -139,8 +139,19 @@ TEST(IoFields, Assignment) {
 TEST(IoFields, Limits) {
   const std::string commas1023(1023, ','), commas1024(1024, ',');
   const std::string toomany = "vawk: line 0 (NR=1): Too many fields (LIMIT: 1024)\n";
-  const std::string toolong = "vawk: line 0 (NR=1): Record too long (LIMIT: 2048 bytes)\n";
+  const std::string toolong = "vawk: line 0 (NR=1): Record too long (LIMIT: 65535 bytes)\n";
   const std::string in1024 = commas1023 + "z\n", in1025 = commas1024 + "z\n";
+  // rep(n): a text of n bytes "y" (sprintf stops at 2058).
+  const std::string rep = R"(function rep(n,  s) { s = "y"; while (2 * length(s) <= n) s = s s; return s substr(s, 1, n - length(s)) } )";
+  const std::string fit = rep + R"({ $2 = rep(65532); print length($0), NF })";
+  const std::string overflow = rep + R"({ $2 = rep(65533); print "not reached" })";
+  const std::string rebuilt65535 = rep + R"(BEGIN { OFS = "--" } { $2 = rep(65532); print length($0) })";
+  const std::string rebuilt65536 = rep + R"(BEGIN { OFS = "---" } { $2 = rep(65532); print "not reached" })";
+  const std::string longofs = rep + R"(BEGIN { OFS = rep(100) } { $700 = "x"; print "not reached" })";
+  const std::string second = rep + R"({ s = rep(40000); $2 = s; print length($0); $3 = s; print "not reached" })";
+  const std::string record65535 = rep + R"({ $0 = rep(65535) " " ; print "not reached" })";
+  const std::string whole65535 = rep + R"({ $0 = rep(65534) "z"; print length($0), NF, substr($NF, 65534) })";
+  const std::string fields65535 = rep + R"({ $0 = rep(30000) " " rep(35534); print NF, length($1), length($2) })";
   const Case cases[] = {
       {"split_1024_fields", R"(BEGIN { FS = "," } { print NF, $1024, "[" $1023 "]" })", in1024.c_str(), "1024 z []\n", "",
        0},
@@ -150,17 +161,16 @@ TEST(IoFields, Limits) {
       {"assign_1024", R"({ $1024 = "x"; print NF, length($0), $1024 })", "a\n", "1024 1025 x\n", "", 0},
       {"assign_1025", R"({ $1025 = "x"; print "not reached" })", "a\n", "", toomany.c_str(), 1},
       {"assign_far_beyond", R"({ $70000 = "x"; print "not reached" })", "a\n", "", toomany.c_str(), 1},
-      {"field_texts_fit", R"({ $2 = sprintf("%2044s", "y"); print length($0), NF })", "a\n", "2046 2\n", "", 0},
-      {"field_texts_overflow", R"({ $2 = sprintf("%2045s", "y"); print "not reached" })", "a\n", "", toolong.c_str(), 1},
-      {"rebuilt_record_2047", R"(BEGIN { OFS = "--" } { $2 = sprintf("%2044s", "y"); print length($0) })", "a\n", "2047\n",
-       "", 0},
-      {"rebuilt_record_2048", R"(BEGIN { OFS = "---" } { $2 = sprintf("%2044s", "y"); print "not reached" })", "a\n", "",
-       toolong.c_str(), 1},
-      {"long_ofs_overflow", R"(BEGIN { OFS = "-----" } { $500 = "x"; print "not reached" })", "a\n", "", toolong.c_str(), 1},
-      {"second_long_field", R"({ s = sprintf("%2000s", "y"); $2 = s; print length($0); $3 = s; print "not reached" })", "a\n",
-       "2002\n", toolong.c_str(), 1},
-      {"record_2047", R"({ $0 = sprintf("%2047s", "y"); print length($0), NF })", "a\n", "2047 1\n", "", 0},
-      {"record_2048", R"({ $0 = sprintf("%2048s", "y"); print "not reached" })", "a\n", "", toolong.c_str(), 1},
+      {"field_texts_fit", fit.c_str(), "a\n", "65534 2\n", "", 0},
+      {"field_texts_overflow", overflow.c_str(), "a\n", "", toolong.c_str(), 1},
+      {"rebuilt_record_65535", rebuilt65535.c_str(), "a\n", "65535\n", "", 0},
+      {"rebuilt_record_65536", rebuilt65536.c_str(), "a\n", "", toolong.c_str(), 1},
+      {"long_ofs_overflow", longofs.c_str(), "a\n", "", toolong.c_str(), 1},
+      {"second_long_field", second.c_str(), "a\n", "40002\n", toolong.c_str(), 1},
+      {"record_of_65535", whole65535.c_str(), "a\n", "65535 1 yz\n", "", 0},
+      {"fields_of_a_long_record", fields65535.c_str(), "a\n", "2 30000 35534\n", "", 0},
+      {"record_over_string_limit", record65535.c_str(), "a\n", "",
+       "vawk: line 0 (NR=1): insufficient memory for string storage\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

@@ -1,11 +1,12 @@
-// Record input end to end: the three record readers chosen by RS, the
-// 2047-character records, every form of getline with its results and what
+// Record input end to end: the three record readers chosen by RS, records
+// of up to 65535 bytes and the error for longer ones, read errors, every form of getline with its results and what
 // it changes, the walk over the command-line operands, hostile input (CR LF,
 // NUL bytes, binary data, no final newline), the standard input position
 // left after the run, and what the END actions see.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,11 @@ TEST(IoRecords, RecordSeparators) {
 }
 
 TEST(IoRecords, LongRecords) {
-  // Records hold at most 2047 characters; longer text goes on in the next
-  // record. Each record shows its length and its first and last character.
+  // A line of any length up to 65535 bytes is one record, in every reader,
+  // and nothing follows it but the next line. Each record shows its length
+  // and its first and last character.
   const std::string show = R"({ printf "%d %d %s%s\n", NR, length($0), substr($0, 1, 1), substr($0, length($0)) })";
-  const std::string a2047(2047, 'a'), b953(953, 'b');
+  const std::string a65535(65535, 'a');
   struct Row {
     const char* name;
     std::string rs;
@@ -93,15 +95,21 @@ TEST(IoRecords, LongRecords) {
     const char* out;
   };
   const Row rows[] = {
-      {"line_of_3000", "\n", a2047 + b953 + "\n", "1 2047 aa\n2 953 bb\n"},
-      {"line_of_2047_then_empty_record", "\n", a2047 + "\nc\n", "1 2047 aa\n2 0 \n3 1 cc\n"},
-      {"line_of_2046", "\n", std::string(2046, 'a') + "\nc\n", "1 2046 aa\n2 1 cc\n"},
-      {"line_of_4094", "\n", a2047 + a2047 + "\n", "1 2047 aa\n2 2047 aa\n3 0 \n"},
-      {"line_of_2047_at_end_of_input", "\n", a2047, "1 2047 aa\n"},
-      {"separator_3000", ";", a2047 + b953 + ";c", "1 2047 aa\n2 953 bb\n3 1 cc\n"},
-      {"separator_2047_then_empty_record", ";", a2047 + ";c", "1 2047 aa\n2 0 \n3 1 cc\n"},
-      {"paragraph_3000", "", a2047 + b953 + "\n\nc\n", "1 2047 aa\n2 953 bb\n3 1 cc\n"},
-      {"paragraph_2047_then_next", "", a2047 + "\n\nc\n", "1 2047 aa\n2 1 cc\n"},
+      {"line_of_2047", "\n", std::string(2047, 'a') + "\nc\n", "1 2047 aa\n2 1 cc\n"},
+      {"line_of_2048", "\n", std::string(2048, 'a') + "\nc\n", "1 2048 aa\n2 1 cc\n"},
+      {"line_of_5000", "\n", std::string(4999, 'a') + "b\nc\n", "1 5000 ab\n2 1 cc\n"},
+      {"line_of_65535", "\n", a65535 + "\nc\n", "1 65535 aa\n2 1 cc\n"},
+      {"line_of_65535_at_end_of_input", "\n", a65535, "1 65535 aa\n"},
+      {"line_of_65535_then_empty_line", "\n", a65535 + "\n\nc\n", "1 65535 aa\n2 0 \n3 1 cc\n"},
+      {"crlf_line_of_65535", "\n", a65535 + "\r\nc\r\n", "1 65535 aa\n2 1 cc\n"},
+      {"separator_5000", ";", std::string(5000, 'a') + ";c", "1 5000 aa\n2 1 cc\n"},
+      {"separator_65535", ";", a65535 + ";c", "1 65535 aa\n2 1 cc\n"},
+      {"separator_65535_at_end", ";", a65535, "1 65535 aa\n"},
+      {"paragraph_5000", "", std::string(5000, 'a') + "\n\nc\n", "1 5000 aa\n2 1 cc\n"},
+      {"paragraph_65535", "", a65535 + "\n\nc\n", "1 65535 aa\n2 1 cc\n"},
+      {"paragraph_65535_one_newline_at_end", "", a65535 + "\n", "1 65535 aa\n"},
+      {"paragraph_of_two_lines", "", std::string(40000, 'a') + "\n" + std::string(25534, 'b') + "\n\n\nc",
+       "1 65535 ab\n2 1 cc\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -114,12 +122,93 @@ TEST(IoRecords, LongRecords) {
   // main input; in the main pass it takes the following record, moving on
   // from the file to standard input like the main loop.
   Dir d;
-  d.write("long", a2047 + b953 + "\nz\n");
+  d.write("long", std::string(5000, 'a') + "\nz\n");
   e2e::Result r = d.awk(R"(BEGIN { while ((getline l < "long") > 0) printf "%d ", length(l); print "" }
                           { getline l; printf "%d %d %d\n", length($0), length(l), NR })",
-                        a2047 + b953 + "\n", {"long", "-"});
-  EXPECT_EQ(r.out, "2047 953 1 \n2047 953 2\n1 2047 4\n953 0 5\n");
+                        a65535 + "\n" + std::string(3000, 'b') + "\n", {"long", "-"});
+  EXPECT_EQ(r.out, "5000 1 \n5000 1 2\n65535 3000 4\n");
   EXPECT_EQ(r.status, 0);
+}
+
+TEST(IoRecords, RecordTooLong) {
+  // One byte more than a record holds stops the run, naming the input and
+  // the record; what came before is processed and printed.
+  const std::string over(65536, 'a');
+  struct Row {
+    const char* name;
+    std::string program;
+    std::string rs;
+    std::string input;
+    std::vector<std::string> operands;
+    const char* out;
+    const char* err;
+  };
+  Dir d;
+  d.write("huge", "ok\n" + over + "\n");
+  const Row rows[] = {
+      {"newline", "{ print length($0) }", "\\n", "x\n" + over + "\ny\n", {"-"}, "1\n",
+       "vawk: line 0 (NR=1): Record too long (LIMIT: 65535 bytes): record 2 of \"-\"\n"},
+      {"newline_at_end_of_input", "{ print length($0) }", "\\n", over, {"-"}, "",
+       "vawk: line 0 (NR=0): Record too long (LIMIT: 65535 bytes): record 1 of \"-\"\n"},
+      {"separator", "{ print length($0) }", ";", "x;" + over, {"-"}, "1\n",
+       "vawk: line 0 (NR=1): Record too long (LIMIT: 65535 bytes): record 2 of \"-\"\n"},
+      {"paragraph", "{ print length($0) }", "", std::string(65535, 'a') + "\nb\n", {"-"}, "",
+       "vawk: line 0 (NR=0): Record too long (LIMIT: 65535 bytes): record 1 of \"-\"\n"},
+      {"named_operand", "{ print length($0) }", "\\n", "", {"huge"}, "2\n",
+       "vawk: line 0 (NR=1): Record too long (LIMIT: 65535 bytes): record 2 of \"huge\"\n"},
+      {"getline_from_file", "BEGIN { while ((getline l < \"huge\") > 0) print length(l) }", "\\n", "", {}, "2\n",
+       "vawk: line 0 (BEGIN): Record too long (LIMIT: 65535 bytes): record 2 of \"huge\"\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> operands = {"RS=" + r.rs};
+    operands.insert(operands.end(), r.operands.begin(), r.operands.end());
+    e2e::Result res = d.awk(r.program, r.input, operands);
+    EXPECT_EQ(res.out, r.out);
+    EXPECT_EQ(res.err, r.err);
+    EXPECT_EQ(res.status, 1);
+  }
+}
+
+// A read error on the main input is not its end: the run stops with the
+// report an unopenable operand gets and status 1, before the END actions,
+// so that no partial result passes for a complete one. A getline source
+// that fails to read gives -1.
+TEST(IoRecords, ReadErrors) {
+  Dir d;
+  std::filesystem::create_directory(d.path + "/adir");
+  d.write("first", "one\n");
+  const std::string prog = R"('{ print FILENAME ": " $0 } END { print "end", NR }')";
+  struct Row {
+    const char* name;
+    std::string command;
+    const char* out;
+    std::string err;
+  };
+  // Run from a shell, the program's name is its path.
+  const std::string vawk = e2e::bin("vawk");
+  const Row rows[] = {
+      {"directory_as_standard_input", "\"$VAWK\" " + prog + " < adir", "", vawk + ": input file \"-\": Is a directory\n"},
+      {"closed_standard_input", "\"$VAWK\" " + prog + " <&-", "", vawk + ": input file \"-\": invalid handle\n"},
+      {"unreadable_after_a_good_operand", "\"$VAWK\" " + prog + " first /proc/self/mem", "first: one\n",
+       vawk + ": input file \"/proc/self/mem\": Input/output error\n"},
+      {"closed_input_after_standard_input_named", "\"$VAWK\" " + prog + " first - <&-", "first: one\n",
+       vawk + ": input file \"-\": invalid handle\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    e2e::Options opt;
+    opt.cwd = d.path;
+    opt.env = {"VAWK=" + e2e::bin("vawk")};
+    e2e::Result res = e2e::run("/bin/sh", {"-c", r.command}, opt);
+    EXPECT_EQ(res.out, r.out);
+    EXPECT_EQ(res.err, r.err);
+    EXPECT_EQ(res.status, 1);
+  }
+  // getline from a source that cannot be read gives -1 and the run goes on.
+  e2e::Result g = d.awk(R"(BEGIN { print (getline l < "adir"), (getline m < "/proc/self/mem"), (getline n < "first"), n })", "");
+  EXPECT_EQ(g.out, "-1 -1 1 one\n");
+  EXPECT_EQ(g.status, 0);
 }
 
 TEST(IoRecords, Getline) {
@@ -283,6 +372,10 @@ TEST(IoRecords, BinaryInput) {
     const char* program;
     const char* out;
   };
+  // Paragraphs of one line each: the whole input as one paragraph would be
+  // longer than a record may be.
+  std::string paragraphs;
+  for (char c : input) paragraphs += c == '\n' ? std::string("\n\n") : std::string(1, c);
   const Row rows[] = {
       {R"({ n += NF; $1 = $1 } END { print NR })", "401\n"},
       {R"(BEGIN { FS = "[a-f]+" } { n += NF; $2 = "x" } END { print NR })", "401\n"},
@@ -292,7 +385,8 @@ TEST(IoRecords, BinaryInput) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.program);
-    e2e::Result b = e2e::awk(row.program, input);
+    const bool paragraph = std::string(row.program).find("RS = \"\"") != std::string::npos;
+    e2e::Result b = e2e::awk(row.program, paragraph ? paragraphs : input);
     EXPECT_EQ(b.out, row.out);
     EXPECT_EQ(b.err, "");
     EXPECT_EQ(b.status, 0);

@@ -210,3 +210,56 @@ TEST(IoStreams, StandardOutputFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a shell command line with $VAWK naming the program under test, in a
+// fresh directory whose files are then compared.
+struct ShellRow {
+  const char* name;
+  std::string command;
+  std::vector<std::pair<const char*, const char*>> after;  // files expected
+  const char* out = "";
+};
+
+void runshellrows(const std::vector<ShellRow>& rows) {
+  for (const ShellRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    Dir d;
+    e2e::Options opt;
+    opt.cwd = d.path;
+    opt.env = {"VAWK=" + e2e::bin("vawk")};
+    e2e::Result res = e2e::run("/bin/sh", {"-c", r.command}, opt);
+    EXPECT_EQ(res.out, r.out);
+    EXPECT_EQ(res.err, "");
+    EXPECT_EQ(res.status, 0);
+    for (const auto& [name, text] : r.after) EXPECT_EQ(e2e::readfile(d.path + "/" + name), text) << name;
+  }
+}
+
+}  // namespace
+
+// /dev/stdout, /dev/stderr and "-" as targets are the process's own
+// streams, and /dev/stdin and "-" as sources its own input: the file
+// behind a redirected stream is never opened afresh, so it is neither
+// truncated nor written at a second position.
+TEST(IoStreams, StandardStreamNamesAreTheProcessStreams) {
+  runshellrows({
+      {"stderr_appends_to_a_log", R"(printf 'old\n' > app.log; "$VAWK" 'BEGIN { print "w" > "/dev/stderr" }' 2>>app.log)",
+       {{"app.log", "old\nw\n"}}},
+      {"stdout_into_a_file",
+       R"("$VAWK" 'BEGIN { print "first"; print "second" > "/dev/stdout"; printf "third\n" > "/dev/stdout"; print "fourth" }' > f)",
+       {{"f", "first\nsecond\nthird\nfourth\n"}}},
+      {"stdout_appended", R"(printf 'old\n' > f; "$VAWK" 'BEGIN { print "new" >> "/dev/stdout"; print "last" }' >> f)",
+       {{"f", "old\nnew\nlast\n"}}},
+      {"both_into_one_file",
+       R"("$VAWK" 'BEGIN { print "o1"; print "e1" > "/dev/stderr"; print "o2" > "/dev/stdout"; close("/dev/stdout"); print "e2" > "/dev/stderr"; print "o3" > "-" }' > f 2>&1)",
+       {{"f", "o1\ne1\no2\ne2\no3\n"}}},
+      {"close_keeps_the_stream_open",
+       R"("$VAWK" 'BEGIN { print "a" > "/dev/stderr"; print close("/dev/stderr"); print "b" > "/dev/stderr" }' 2>e >o)",
+       {{"e", "a\nb\n"}, {"o", "0\n"}}},
+      {"stdin_names_share_the_input",
+       R"(printf 'a\nb\nc\nd\n' | "$VAWK" 'NR == 1 { getline x < "/dev/stdin"; getline y < "-"; print $0, x, y; next } { print "main", $0 }')",
+       {}, "a b c\nmain d\n"},
+  });
+}

@@ -3,6 +3,9 @@
 // the program name, no position prefix) and status 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -122,7 +125,6 @@ TEST(LoaderMessages, DamagedBytes) {
   };
   const std::string pool1 = header() + word(1);
   const Raw rows[] = {
-      {"empty image", "", "vane: Bad magic\n"},
       {"short magic", "<ZEV AWKC", "vane: Bad magic\n"},
       {"wrong magic",
        "<ZEV AWKD>" + word(0x00CC) + word(0) + std::string(3, '\0') + word(0) +
@@ -175,13 +177,27 @@ TEST(LoaderMessages, DamagedBytes) {
   }
 }
 
+// An executable with nothing behind it (the bare runtime, or one whose
+// image a strip removed) says so, naming its file, instead of reporting a
+// damaged image.
 TEST(LoaderMessages, RuntimeWithNothingAttached) {
   e2e::Options opt;
   opt.argv0 = "bare";
   e2e::Result r = e2e::run(e2e::bin("vane"), {}, opt);
-  EXPECT_TRUE(r.err == "bare: Bad magic\n" || r.err == "bare: premature eof\n") << r.err;
+  EXPECT_EQ(r.err, "bare: no program image is attached to " + std::filesystem::canonical(e2e::bin("vane")).string() + "\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 1);
+
+  // logvane stripped after its image was attached: strip rewrites the file
+  // to what its ELF headers declare, dropping the image.
+  std::string dir = e2e::tempdir();
+  std::string copy = dir + "/logvane";
+  std::filesystem::copy_file(e2e::bin("logvane"), copy);
+  ASSERT_EQ(std::system(("strip " + copy).c_str()), 0);
+  r = e2e::run(copy, {"x.log"});
+  EXPECT_EQ(r.err, copy + ": no program image is attached to " + copy + "\n");
+  EXPECT_EQ(r.status, 1);
+  e2e::removetree(dir);
 }
 
 // The program name is the prefix as passed, whatever it is.

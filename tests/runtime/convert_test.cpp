@@ -94,18 +94,23 @@ TEST(Convert, ExprintOfEachRepresentation) {
   } reals[] = {
       {3.99, 3},
       {-3.99, -3},
-      {4294967297.0, 1},
-      {2147483648.0, INT32_MIN},
-      {-2147483649.0, INT32_MAX},
-      {1e300, 0},
-      {-1e300, 0},
-      {9223372036854775808.0, 0},
-      {-9223372036854775808.0, 0},
-      {9223372036854774784.0, -1024},  // 2^63 - 1024: low 32 bits 0xFFFFFC00
-      {4294967296.0 * 3 + 5, 5},
+      // Beyond the 32-bit range a real saturates: it never wraps around
+      // to a small number.
+      {2147483647.0, INT32_MAX},
+      {2147483647.9, INT32_MAX},
+      {-2147483648.0, INT32_MIN},
+      {-2147483648.9, INT32_MIN},
+      {4294967297.0, INT32_MAX},
+      {2147483648.0, INT32_MAX},
+      {-2147483649.0, INT32_MIN},
+      {1e300, INT32_MAX},
+      {-1e300, INT32_MIN},
+      {9223372036854775808.0, INT32_MAX},
+      {-9223372036854775808.0, INT32_MIN},
+      {4294967296.0 * 3 + 5, INT32_MAX},
       {nan, 0},
-      {inf, 0},
-      {-inf, 0},
+      {inf, INT32_MAX},
+      {-inf, INT32_MIN},
       {-0.0, 0},
   };
   for (const Real& r : reals) {
