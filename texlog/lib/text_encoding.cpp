@@ -1,0 +1,92 @@
+#include "texlog/lib/text_encoding.h"
+
+namespace texlog {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendunicodeescape(std::string& out, unsigned value) {
+  out += "\\u00";
+  out += kHex[(value >> 4) & 0xf];
+  out += kHex[value & 0xf];
+}
+
+// Length of the valid UTF-8 sequence at the start of s, 0 if there is none.
+// Overlong forms, surrogates and values past U+10FFFF are not valid.
+std::size_t utf8length(std::string_view s) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  auto tail = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
+  unsigned char b = byte(0);
+  if (b >= 0xC2 && b <= 0xDF) return tail(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!tail(1) || !tail(2)) return 0;
+    unsigned char c = byte(1);
+    if (b == 0xE0 && c < 0xA0) return 0;  // overlong
+    if (b == 0xED && c >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!tail(1) || !tail(2) || !tail(3)) return 0;
+    unsigned char c = byte(1);
+    if (b == 0xF0 && c < 0x90) return 0;
+    if (b == 0xF4 && c >= 0x90) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void appendjsonstring(std::string& out, std::string_view bytes) {
+  out += '"';
+  for (std::size_t i = 0; i < bytes.size();) {
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      switch (b) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+          if (b < 0x20)
+            appendunicodeescape(out, b);
+          else
+            out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    std::size_t length = utf8length(bytes.substr(i));
+    if (length > 0) {
+      out.append(bytes.substr(i, length));
+      i += length;
+      continue;
+    }
+    if (b < 0xA0) {
+      appendunicodeescape(out, b);
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void appendprintable(std::string& out, std::string_view bytes) {
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\t') || b == 0x7F) {
+      out += "^^";
+      out += static_cast<char>(b < 0x40 ? b + 0x40 : b - 0x40);
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace texlog
