@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite twice: a normal build, then a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer. Both must pass.
 # Then the libFuzzer targets (regex compiler, compile-then-match, the
-# runtime's image loader, AWK compiler/image reader/assembler) run briefly
-# when clang can build them.
+# runtime's image loader, AWK compiler/image reader/assembler, texlog's
+# log analysis) run briefly when clang can build them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -20,7 +20,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if command -v clang++ >/dev/null && CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug \
      -DVANE_FUZZ=ON -DVANE_TESTS=OFF >/dev/null &&
-   cmake --build build-fuzz -j"$jobs" --target regex_compile_fuzz regex_match_fuzz compiler_fuzz loader_fuzz; then
+   cmake --build build-fuzz -j"$jobs" --target regex_compile_fuzz regex_match_fuzz compiler_fuzz loader_fuzz \
+     texlog_fuzz; then
   for target in regex_compile_fuzz regex_match_fuzz; do
     build-fuzz/bin/$target -max_total_time=10 -timeout=30 -dict=tests/fuzz/regex.dict
   done
@@ -29,6 +30,11 @@ if command -v clang++ >/dev/null && CXX=clang++ cmake -S . -B build-fuzz -DCMAKE
   scratch=$(mktemp -d)
   build-fuzz/bin/loader_fuzz -max_total_time=10 -timeout=30 -close_fd_mask=2 \
     "$scratch" tests/fuzz/loader_corpus
+  rm -rf "$scratch"
+  # texlog over mutated real logs: the documents' logs and the collected ones.
+  scratch=$(mktemp -d)
+  build-fuzz/bin/texlog_fuzz -max_total_time=10 -timeout=30 "$scratch" \
+    texlog/tests/fixtures/docs tests/fixtures/texlogs
   rm -rf "$scratch"
   echo "fuzz targets ran without findings"
 else

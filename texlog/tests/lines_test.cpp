@@ -1,0 +1,124 @@
+// Reading physical lines (line ends, pieces of overlong lines) and joining
+// the lines TeX wrapped at max_print_line.
+#include <gtest/gtest.h>
+
+#include "texlog/lib/limits.h"
+#include "texlog/lib/line_reader.h"
+#include "texlog/lib/logical_lines.h"
+
+namespace texlog {
+namespace {
+
+std::vector<std::string> physical(const std::string& bytes) {
+  MemorySource source(bytes);
+  LineReader reader(source);
+  PhysicalLine line;
+  std::vector<std::string> lines;
+  while (reader.next(line)) lines.push_back(std::to_string(line.number) + (line.cut ? "+" : ":") + std::string(line.text));
+  return lines;
+}
+
+TEST(LineReader, LineEnds) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"LF", "a\nb\n", {"1:a", "2:b"}},
+      {"CR LF", "a\r\nb\r\n", {"1:a", "2:b"}},
+      {"no end on the last line", "a\nb", {"1:a", "2:b"}},
+      {"empty lines", "\n\na\n", {"1:", "2:", "3:a"}},
+      {"a CR inside a line stays", "a\rb\n", {"1:a\rb"}},
+      {"NUL bytes stay", std::string("a\0b\n", 4), {std::string("1:a\0b", 5)}},
+      {"nothing", "", {}},
+      {"a last line of CR only", "a\n\r", {"1:a", "2:"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(physical(row.bytes), row.lines);
+  }
+}
+
+TEST(LineReader, OverlongLinesComeInPiecesWithOneNumber) {
+  std::string longline(kMaxPhysicalPiece * 2 + 10, 'x');
+  std::vector<std::string> lines = physical(longline + "\nnext\n");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "1+" + std::string(kMaxPhysicalPiece, 'x'));
+  EXPECT_EQ(lines[1], "1+" + std::string(kMaxPhysicalPiece, 'x'));
+  EXPECT_EQ(lines[2], "1:" + std::string(10, 'x'));
+  EXPECT_EQ(lines[3], "2:next");
+}
+
+TEST(LineReader, ReadsAcrossItsBuffer) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += "line " + std::to_string(i) + "\n";
+  std::vector<std::string> lines = physical(bytes);
+  ASSERT_EQ(lines.size(), 100000u);
+  EXPECT_EQ(lines[99999], "100000:line 99999");
+  EXPECT_EQ(lines[54321], "54322:line 54321");
+}
+
+std::vector<std::string> logical(const std::string& bytes, int maxprintline, bool join = true,
+                                 LineCounting counting = LineCounting::bytes) {
+  MemorySource source(bytes);
+  LineReader reader(source);
+  LogicalLines lines(reader, maxprintline);
+  lines.setengine(counting);
+  LogicalLine line;
+  std::vector<std::string> out;
+  while (lines.next(line, join)) out.push_back(std::to_string(line.number) + ":" + std::string(line.text));
+  return out;
+}
+
+TEST(LogicalLines, Unwrapping) {
+  const std::string ten = "0123456789";
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool join;
+    LineCounting counting;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"a full line is joined", ten + "\nabc\nnext\n", true, LineCounting::bytes, {"1:" + ten + "abc", "3:next"}},
+      {"a chain of full lines", ten + "\n" + ten + "\nab\n", true, LineCounting::bytes, {"1:" + ten + ten + "ab"}},
+      {"the empty line after a full line is its end", ten + "\n\nnext\n", true, LineCounting::bytes,
+       {"1:" + ten, "3:next"}},
+      {"a real blank line after that stays", ten + "\n\n\nnext\n", true, LineCounting::bytes,
+       {"1:" + ten, "3:", "4:next"}},
+      {"an error after a full line is not joined", ten + "\n! Bad.\n", true, LineCounting::bytes,
+       {"1:" + ten, "2:! Bad."}},
+      {"a short line is not joined", "012345678\nabc\n", true, LineCounting::bytes, {"1:012345678", "2:abc"}},
+      {"as it stands: not joined", ten + "\nabc\n", false, LineCounting::bytes, {"1:" + ten, "2:abc"}},
+      {"as it stands: the empty end is still taken", ten + "\n\nabc\n", false, LineCounting::bytes,
+       {"1:" + ten, "3:abc"}},
+      {"a full last line", ten, true, LineCounting::bytes, {"1:" + ten}},
+      {"characters: multibyte line of ten characters is full", "\xc3\xa9" "123456789\nabc\n", true,
+       LineCounting::characters, {"1:\xc3\xa9" "123456789abc"}},
+      {"bytes: the same line is not full", "\xc3\xa9" "123456789\nabc\n", true, LineCounting::bytes,
+       {"1:\xc3\xa9" "123456789", "2:abc"}},
+      {"LuaTeX: one more character is full too", ten + "x\nabc\n", true, LineCounting::luatex,
+       {"1:" + ten + "xabc"}},
+      {"a whole missing-character line", "Missing character: There is no x in f!\nab\n", true, LineCounting::bytes,
+       {"1:Missing character: There is no x in f!", "2:ab"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int width = std::string(row.name).find("missing") != std::string::npos ? 39 : 10;
+    EXPECT_EQ(logical(row.bytes, width, row.join, row.counting), row.lines);
+  }
+}
+
+TEST(LogicalLines, AnEndlessWrappedLineIsCutIntoBoundedLines) {
+  std::string bytes;
+  std::string chunk(79, 'y');
+  std::size_t total = kMaxLogicalLine + kMaxLogicalLine / 2;
+  while (bytes.size() < total) bytes += chunk + "\n";
+  std::vector<std::string> lines = logical(bytes, 79);
+  ASSERT_GE(lines.size(), 2u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), kMaxLogicalLine + 16);
+}
+
+}  // namespace
+}  // namespace texlog
