@@ -11,7 +11,7 @@ struct BuiltinDef {
   const char* name;
   Handler handler;  // nullptr for getline, which has its own node type
 };
-constexpr int BUILTIN_COUNT = 24;
+constexpr int BUILTIN_COUNT = 25;
 // Index i of the image names builtintab[i - 2].
 extern const BuiltinDef builtintab[BUILTIN_COUNT];
 

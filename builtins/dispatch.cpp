@@ -19,6 +19,7 @@ const BuiltinDef builtintab[BUILTIN_COUNT] = {
     {"sub", bi_sub},         {"gsub", bi_gsub},       {"match", bi_match},
     {"system", bi_system},   {"ord", bi_ord},         {"toupper", bi_toupper},
     {"tolower", bi_tolower}, {"asort", bi_asort},     {"close", bi_close},
+    {"fflush", bi_fflush},
 };
 
 // Argument list shape: none, one expression, or LIST(a1, LIST(a2, ... an)).

@@ -40,6 +40,7 @@ Node* bi_ord(Node* args);
 Node* bi_asort(Node* args);
 Node* bi_system(Node* args);
 Node* bi_close(Node* args);
+Node* bi_fflush(Node* args);
 
 // Regular-expression functions.
 Node* bi_sub(Node* args);

@@ -222,6 +222,15 @@ Node* bi_system(Node* args) {
   return intnode(static_cast<int32_t>((static_cast<uint32_t>(status) >> 8) & 255));
 }
 
+// fflush(): writes what standard output holds; fflush(name): what the
+// open output stream of that name holds. 0, or -1 when no output stream
+// of that name is open or the writing fails.
+Node* bi_fflush(Node* args) {
+  int n = checkargs(args, 0, 1, "fflush");
+  if (n == 0) return intnode(std::fflush(stdout) == 0 ? 0 : -1);
+  return intnode(flushbyname(exprstring(nextarg(args))));
+}
+
 // close(name): 0 when a stream of that name was closed, 1 when none was open.
 Node* bi_close(Node* args) {
   checkargs(args, 1, 1, "close");

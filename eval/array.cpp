@@ -161,6 +161,12 @@ void arrayoperand(Node* L, Node*& A, uint16_t& depth) {
   fatal("scalar \"%s\" cannot be used as array", A->name());
 }
 
+// A call binding of array kind refers to the caller's array through its
+// right link; an array itself keeps its elements (VARIABLE nodes) there.
+static bool isarrayreference(const Node* n) {
+  return n->type == ARRAY && !(n->flags & F_BOUND) && n->right && n->right != n && n->right->type == ARRAY;
+}
+
 void toarray(Node* a) {
   Node* node = a;
   Node* passed[64];
@@ -181,6 +187,10 @@ void toarray(Node* a) {
       more.push_back(node);
     node = next;
   }
+  // A binding that an earlier conversion turned into a reference stands
+  // for the array it refers to (an untouched variable passed twice down a
+  // call chain is one array, whichever binding is used first).
+  while (isarrayreference(node)) node = node->right;
   if (node->type == VARIABLE || node->type == ARRAY) {
     node->type = ARRAY;
     if (node->flags & F_BOUND) node->right = nullptr;

@@ -53,17 +53,30 @@ __attribute__((noinline)) uint16_t execwhile(Node* s) {  // WHILE/DO: left = con
   }
 }
 
+void execdelete(Node* s);
+
+// The first or third part of a for head: an expression, or one of the
+// simple statements print, printf and delete.
+void execforpart(Node* part) {
+  switch (part->type) {
+    case PRINT: execprint(part); break;
+    case PRINTF: execprintf(part); break;
+    case DELETE: execdelete(part); break;
+    default: exprreduce(part); break;
+  }
+}
+
 __attribute__((noinline)) uint16_t execfor(Node* s) {  // FOR: left = LIST(init, LIST(cond, incr)), right = body
   Node* parts = s->left;
   Node* init = listnext(parts);
   Node* cond = listnext(parts);
   Node* incr = listnext(parts);
-  if (init) exprreduce(init);
+  if (init) execforpart(init);
   uint16_t result = 0;
   for (;;) {
     if (!exprcond(cond)) return 0;
     if (loopcode(execlist(s->right), result) == Next::Stop) return result;
-    if (incr) exprreduce(incr);
+    if (incr) execforpart(incr);
   }
 }
 

@@ -230,6 +230,24 @@ void closestream(int i) {
   s.targetlen = 0;
 }
 
+int flushbyname(const char* name) {
+  bool found = false, failed = false;
+  for (const StreamSlot& s : streamtab) {
+    if (!s.out || std::strcmp(s.target, name) != 0) continue;
+    found = true;
+    if (std::fflush(s.out) != 0) failed = true;
+  }
+  if (!found) {
+    if (std::strcmp(name, "/dev/stdout") == 0 || std::strcmp(name, "-") == 0) {
+      found = true;
+      failed = std::fflush(stdout) != 0;
+    } else if (std::strcmp(name, "/dev/stderr") == 0) {
+      found = true;
+    }
+  }
+  return found && !failed ? 0 : -1;
+}
+
 int closebyname(const char* name) {
   for (int i = 0; i < STREAM_SLOTS; ++i) {
     if (streamtab[i].used() && std::strcmp(streamtab[i].target, name) == 0) {

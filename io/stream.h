@@ -35,6 +35,10 @@ const char* streamname(const InStream* in);
 void execprint(Node* node);
 void execprintf(Node* node);
 void closestream(int slot);
+// fflush(name): writes what every open output stream of that name holds;
+// the process's standard output and error by their names when no slot
+// holds them. 0, or -1 when none is open or writing fails.
+int flushbyname(const char* name);
 // close(name): 0 when a slot was closed, 1 when none matched.
 int closebyname(const char* name);
 // End of run: close every slot in order, then synchronise standard input.

@@ -59,11 +59,20 @@ Node* setseparator(Node* v, Node* s) {
 
 }  // namespace
 
+// Symbols whose value is their meaning never take a value.
+[[noreturn]] void refuse(Node* v) {
+  if (v->type == BUILTIN) fatal("attempt to redefine builtin function");
+  if (v->type == ARRAY) fatal("array \"%s\" cannot be used as a scalar", v->name());
+  if (v->type == USERFUNC) fatal("cannot assign to function \"%s\"", v->name());
+  fatal("inadmissible use of reserved keyword");
+}
+
 void setstring(Node* v, const char* s, uint16_t options, size_t len) {
   if (v->type == BUILTIN) fatal("attempt to redefine builtin function");
   if (v->type == GETLINE || v->type == KEYWORD) fatal("inadmissible use of reserved keyword");
   // A function's value is its body: giving it a string would lose the body.
   if (v->type == USERFUNC) fatal("cannot assign to function \"%s\"", v->name());
+  if (v->type == ARRAY) refuse(v);
   if (v->flags & F_SPECIAL) {
     setvalue(v, strnode(s, options, len));
     return;
@@ -88,13 +97,6 @@ void setstring(Node* v, const char* s, uint16_t options, size_t len) {
   v->flags = (v->flags & F_KEEP) | kind | (options & F_OWNED);
 }
 
-// Symbols whose value is their meaning never take a value.
-[[noreturn]] void refuse(Node* v) {
-  if (v->type == BUILTIN) fatal("attempt to redefine builtin function");
-  if (v->type == USERFUNC) fatal("cannot assign to function \"%s\"", v->name());
-  fatal("inadmissible use of reserved keyword");
-}
-
 Node* setvalue(Node* v, Node* s) {
   // A text into a plain variable whose buffer already holds one at least
   // as long (a character taken from a record in a loop): copied in place.
@@ -112,7 +114,8 @@ Node* setvalue(Node* v, Node* s) {
     return v;
   }
   if (v == s) return v;
-  if (v->type == BUILTIN || v->type == USERFUNC || v->type == KEYWORD || v->type == GETLINE)
+  if (v->type == BUILTIN || v->type == USERFUNC || v->type == KEYWORD || v->type == GETLINE ||
+      v->type == ARRAY)
     refuse(v);
   if ((v == FSnode || v == RSnode) && (v->flags & F_SPECIAL)) return setseparator(v, s);
   uint16_t keep = v->flags & F_KEEP;
@@ -251,6 +254,8 @@ __attribute__((noinline)) static Node* assigngeneral(Node* lvalue, Node* expr) {
       --holdcount;
       return setfield(n, s);
     }
+    case ARRAY:
+      refuse(lvalue);
     case USERFUNC:
       fatal("cannot assign to function \"%s\"", lvalue->name());
     case CALL:

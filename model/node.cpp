@@ -185,7 +185,7 @@ Node* treenode(uint16_t type, Node* left, Node* right) {
   Node* n = nodealloc(type, 0);
   n->left = left;
   n->right = right;
-  n->value.line = 0;
+  n->value.pos = SourcePos{0, 0};
   return n;
 }
 

@@ -28,6 +28,13 @@ struct StrVal {
   uint16_t len;
 };
 
+// Where an interior node of a program comes from: its source line and its
+// file (1 + an index into the loaded program's file names, 0: not known).
+struct SourcePos {
+  uint16_t line;
+  uint16_t file;
+};
+
 union Value {
   StrVal s;
   int32_t ival;
@@ -35,7 +42,7 @@ union Value {
   Handler handler;
   Node* tree;
   uint16_t code;
-  uint16_t line;
+  SourcePos pos;
   rx::RegexProgram* pattern;
 };
 

@@ -742,9 +742,13 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
 void numberBranches(RegexProgram* prog) {
   unsigned n = 0;
   bool backref = false;
+  prog->backref = 0;
   for (StateBlock* b = prog->blocks; b != nullptr; b = b->link)
     for (RegexState& s : b->states) {
-      if (s.kind == K_BACKREF) backref = true;
+      if (s.kind == K_BACKREF) {
+        backref = true;
+        if (s.op.n > prog->backref) prog->backref = s.op.n;
+      }
       if (s.kind == K_BRANCH && n < 0xFFFF) s.len = static_cast<uint16_t>(++n);
     }
   prog->branches = backref || n >= 0xFFFF ? 0 : static_cast<uint16_t>(n);
@@ -762,6 +766,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->entry = nullptr;
   prog->groups = 1;
   prog->branches = 0;
+  prog->backref = 0;
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
   prog->prefilter = false;

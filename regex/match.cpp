@@ -189,6 +189,15 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;
   }
+  // A back-reference needs the register of its group, however few the
+  // caller brings: the match then runs with ten registers and hands back
+  // the ones asked for.
+  if (regs != nullptr && static_cast<unsigned>(nregs > 0 ? nregs : 0) <= prog->backref) {
+    RegexRegister all[10];
+    const int status = rxmatch(prog, subject, 10, all, options);
+    for (int i = 0; i < nregs; ++i) regs[i] = all[i];
+    return status;
+  }
   // Without the caller's registers the match uses ten of its own (made
   // only then: every match through here would otherwise clear them).
   alignas(RegexRegister) unsigned char internal[10 * sizeof(RegexRegister)];

@@ -52,6 +52,9 @@ struct RegexProgram {
   // the matcher can remember failed retries; 0 when the program has
   // back-references (a retry's outcome then depends on the registers).
   uint16_t branches = 0;
+  // The highest group number a back-reference names (0: none). A match
+  // needs registers up to it whatever the caller asks for.
+  uint16_t backref = 0;
   // Shapes the matcher answers without running the states: RX_SHAPE_LITERAL
   // (one unanchored literal) and RX_SHAPE_LITERALS (an unanchored
   // alternation of literals); `accept` then lists their distinct first bytes.

@@ -30,6 +30,7 @@ void rxrelease(RegexProgram* prog) {
   prog->literal = nullptr;
   prog->shape = RX_SHAPE_GENERAL;
   prog->branches = 0;
+  prog->backref = 0;
   prog->options = static_cast<uint16_t>(prog->options & ~RX_LITERAL);
 }
 

@@ -10,6 +10,7 @@
 
 #include "model/convert.h"
 #include "model/symtab.h"
+#include "runtime/loader.h"
 
 namespace vane {
 
@@ -93,7 +94,10 @@ bool carriesline(const Node* n) {
 void printprefix() {
   char buf[64];
   if (running) {
-    unsigned line = curnode && carriesline(curnode) ? curnode->value.line : 0;
+    const bool known = curnode && carriesline(curnode);
+    unsigned line = known ? curnode->value.pos.line : 0;
+    const char* file = known ? sourcefile(curnode->value.pos.file) : nullptr;
+    if (file) std::fprintf(stderr, "%s: ", file);
     std::fprintf(stderr, "line %u (", line);
     if (phase == BEGIN)
       writeerr("BEGIN): ");

@@ -1,7 +1,9 @@
 // The image loader. Reads, in one sequential pass over a buffered stream:
 // the magic and header, the literal pool (constants, variables, functions,
 // parameters, patterns), one FUNCBODY tree per user function in pool order,
-// then the program tree. Every node made here is permanent.
+// then the program tree, and an optional line table after it that gives
+// every interior node its source file and line. Every node made here is
+// permanent.
 //
 // The image is outside input: besides the format's own checks, flags words
 // are never allowed to describe a representation the node does not hold, a
@@ -9,9 +11,11 @@
 // and trees may not nest deeper than the evaluator can walk.
 #include "runtime/loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "builtins/builtins.h"
@@ -39,6 +43,12 @@ size_t poolcount = 0;
 // stops half-way leaves all it made reachable for unloadimage.
 Node* programtree = nullptr;
 char litbuf[MAX_LITERAL + 1];
+// The interior nodes in the order they were read, for the line table
+// (a function body read again for a repeated pool entry leaves null
+// places where the first one's nodes were).
+std::vector<Node*> readorder;
+// The line table's file names.
+std::vector<std::string> sourcenames;
 
 int readbyte() { return std::getc(img); }
 
@@ -137,6 +147,10 @@ void setinitial(Node* v, uint16_t flags, size_t len) {
 
 Node* readvariable(uint16_t flags) {
   Node* v = namedsymbol(litbuf);
+  // An array keeps its element list: the variable is untouched again (or
+  // takes its initial value) and becomes an array anew at its first use
+  // as one.
+  v->type = VARIABLE;
   if (v != ARGCnode) {
     int c = readbyte();
     if (c == 1) {
@@ -151,9 +165,6 @@ Node* readvariable(uint16_t flags) {
       v->value.s.len = 0;
     }
   }
-  // An array keeps its element list: the variable is untouched again and
-  // becomes an array anew at its first use as one.
-  v->type = VARIABLE;
   applyflags(v, flags);
   return v;
 }
@@ -251,6 +262,7 @@ void readtree(Node** out, int depth) {
       return;
     }
     Node* n = treenode(static_cast<uint16_t>(type), nullptr, nullptr);
+    readorder.push_back(n);
     *slot = n;
     readtree(&n->left, depth + 1);
     slot = &n->right;
@@ -263,10 +275,69 @@ void readtree(Node** out, int depth) {
 // built-in symbols, which are not the tree's own.
 void freetree(Node* root) { walkinterior(root, nodefree); }
 
+// Frees a tree read earlier in this load, leaving its places in readorder
+// empty.
+void freeloadedtree(Node* root) {
+  std::vector<Node*> gone;
+  walkinterior(root, [&gone](Node* n) { gone.push_back(n); });
+  std::sort(gone.begin(), gone.end());
+  for (Node*& n : readorder)
+    if (n && std::binary_search(gone.begin(), gone.end(), n)) n = nullptr;
+  freetree(root);
+}
+
+constexpr char LINES_MAGIC[] = "<ZEV LINES>";
+
+// The optional line table after the program tree. It is taken only when
+// it is whole and describes exactly the nodes read; anything else after
+// the tree is left alone, as it always was.
+void readlinetable() {
+  char magic[sizeof LINES_MAGIC - 1];
+  if (std::fread(magic, 1, sizeof magic, img) != sizeof magic ||
+      std::memcmp(magic, LINES_MAGIC, sizeof magic) != 0)
+    return;
+  auto word = [](uint16_t* w) {
+    int hi = std::getc(img), lo = std::getc(img);
+    if (hi == EOF || lo == EOF) return false;
+    *w = static_cast<uint16_t>((hi << 8) | lo);
+    return true;
+  };
+  uint16_t files;
+  if (!word(&files)) return;
+  std::vector<std::string> names;
+  for (uint16_t i = 0; i < files; ++i) {
+    uint16_t len;
+    if (!word(&len)) return;
+    std::string name(len, '\0');
+    if (len && std::fread(name.data(), 1, len, img) != len) return;
+    names.push_back(name.substr(0, std::strlen(name.c_str())));
+  }
+  std::vector<SourcePos> positions;
+  for (;;) {
+    uint16_t count, file, line;
+    if (!word(&count)) return;
+    if (count == 0) break;
+    if (!word(&file) || !word(&line) || file > files) return;
+    if (positions.size() + count > readorder.size()) return;
+    positions.insert(positions.end(), count, SourcePos{line, file});
+  }
+  if (positions.size() != readorder.size()) return;
+  for (size_t i = 0; i < readorder.size(); ++i)
+    if (readorder[i]) readorder[i]->value.pos = positions[i];
+  sourcenames = std::move(names);
+}
+
 }  // namespace
+
+const char* sourcefile(uint16_t index) {
+  if (index == 0 || index > sourcenames.size() || sourcenames[index - 1].empty()) return nullptr;
+  return sourcenames[index - 1].c_str();
+}
 
 Node* loadimage(std::FILE* in) {
   img = in;
+  readorder.clear();
+  sourcenames.clear();
   curnode = nullptr;
   running = false;
   char magic[10];
@@ -289,11 +360,14 @@ Node* loadimage(std::FILE* in) {
     if (pool[i]->type != USERFUNC) continue;
     // A function listed twice in the pool (as a variable literal, then as
     // a function) reads a body for each entry; the last one stands.
-    freetree(pool[i]->value.tree);
+    freeloadedtree(pool[i]->value.tree);
     readtree(&pool[i]->value.tree, 0);
   }
   programtree = nullptr;
   readtree(&programtree, 0);
+  readlinetable();
+  readorder.clear();
+  readorder.shrink_to_fit();
   for (size_t i = 0; i < poolcount; ++i)
     if (pool[i]->type == USERFUNC) preparetree(pool[i]->value.tree);
   preparetree(programtree);
@@ -301,6 +375,8 @@ Node* loadimage(std::FILE* in) {
 }
 
 void unloadimage() {
+  readorder.clear();
+  sourcenames.clear();
   if (!pool) return;
   freetree(programtree);
   programtree = nullptr;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -87,13 +89,51 @@ void writeoutput(const std::string& path, const std::string& data, bool binary, 
     if (!std::cout) die("cannot write to standard output");
     return;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) die("cannot create " + path + ": " + std::strerror(errno));
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  out.close();
-  if (!out) die("cannot write " + path);
-  if (executable && ::chmod(path.c_str(), 0755) != 0)
-    die("cannot make " + path + " executable: " + std::strerror(errno));
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or a pipe is written as it is; only files are replaced.
+    std::ofstream out(path, std::ios::binary);
+    if (!out) die("cannot open " + path + ": " + std::strerror(errno));
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) die("cannot write " + path);
+    return;
+  }
+  // The result goes to a new file beside the target, which takes the
+  // target's name only when it is complete: a failure leaves whatever was
+  // there before.
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) die("cannot create a file beside " + path + ": " + std::strerror(errno));
+  auto fail = [&](const std::string& what) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    die(what + ": " + std::strerror(err));
+  };
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail("cannot write " + path);
+    done += static_cast<size_t>(n);
+  }
+  // An image is made with the modes a new file gets (0666 less the umask),
+  // an executable with 0755.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, executable ? 0755 : (0666 & ~mask)) != 0) fail("cannot set the mode of " + path);
+  if (::fsync(fd) != 0 && errno != EINVAL) fail("cannot write " + path);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    die("cannot write " + path + ": " + std::strerror(err));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    die("cannot replace " + path + ": " + std::strerror(err));
+  }
 }
 
 struct Options {
@@ -114,7 +154,7 @@ Options parseoptions(int argc, char** argv) {
   while ((c = getopt_long(argc, argv, "f:e:o:lxr:sv:F:d:a:h", longopts, nullptr)) != -1) {
     switch (c) {
       case 'f': o.sources.push_back({optarg, readfile(optarg)}); break;
-      case 'e': o.sources.push_back({"command line", optarg}); break;
+      case 'e': o.sources.push_back({"command line", optarg, false}); break;
       case 'o': o.output = optarg; break;
       case 'l': o.listing = true; break;
       case 'x': o.executable = true; break;
@@ -148,7 +188,7 @@ Options parseoptions(int argc, char** argv) {
     if (isregularfile(operand))
       o.sources.push_back({operand, readfile(operand)});
     else
-      o.sources.push_back({"command line", operand});
+      o.sources.push_back({"command line", operand, false});
   }
   if (optind < argc) die(std::string("unexpected operand '") + argv[optind] + "'");
   if (!o.dump.empty() && !o.assemble.empty()) die("-d and -a exclude each other");

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
       std::cerr << USAGE;
       return EXIT_FAULT;
     }
-    sources.push_back({"command line", argv[optind++]});
+    sources.push_back({"command line", argv[optind++], false});
   }
   std::string bytes;
   try {

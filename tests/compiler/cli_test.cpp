@@ -77,11 +77,12 @@ TEST_F(Cli, ListingAndImageOutput) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, vane::img::listimage(expected));
 
+  // A program file compiles to an image with the file's line table.
   spit(path("p.awk"), program);
   r = run("vanec", {"-o", path("p.img"), path("p.awk")});
   EXPECT_EQ(r.status, 0) << r.err;
   std::string bytes = slurp(path("p.img"));
-  EXPECT_EQ(bytes, vane::img::writeimage(expected));
+  EXPECT_EQ(bytes, vane::img::writeimage(vane::awkc::compileprogram({{path("p.awk"), program}})));
 
   r = run("vanec", {"-d", path("p.img"), "-o", path("p.lst")});
   EXPECT_EQ(r.status, 0) << r.err;

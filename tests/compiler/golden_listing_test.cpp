@@ -440,7 +440,7 @@ program
         (REGEX#2 "re"))))
 )lst"},
     {"assignments",
-     R"awk({ a = b; a += 1; a -= 1; a *= 2; a /= 2; a %= 3; a ^= 2; a **= 2; $1 = a[1] = 0 })awk",
+     R"awk({ a = b; a += 1; a -= 1; a *= 2; a /= 2; a %= 3; a ^= 2; a **= 2; $1 = b[1] = 0 })awk",
      R"lst(header format=0x00CC second=0x0000 has_main=1 eager_split=0 use_environ=0
 pool 6
   0 VARIABLE 0x0500 "a"
@@ -463,7 +463,7 @@ program
       (POWASSIGN (VARIABLE#0 0x0500 "a") (CONSTANT#3 0x0440 "2"))
       (ASSIGN
         (FIELD (CONSTANT#2 0x0440 "1"))
-        (ASSIGN (INDEX (VARIABLE#0 0x0500 "a") (CONSTANT#2 0x0440 "1")) (CONSTANT#5 0x0440 "0")))))
+        (ASSIGN (INDEX (VARIABLE#1 0x0500 "b") (CONSTANT#2 0x0440 "1")) (CONSTANT#5 0x0440 "0")))))
 )lst"},
     {"increments",
      R"awk({ x++; x--; ++x; --x; a[i]++; $i++; ++$i })awk",
@@ -728,16 +728,23 @@ program
 )lst"},
     {"statements",
      R"awk(function f() { return 1 }
-{ next; exit; exit 2; break; continue })awk",
+{ next; exit; exit 2; do { break; continue } while (0) })awk",
      R"lst(header format=0x00CC second=0x0000 has_main=1 eager_split=0 use_environ=0
-pool 3
+pool 4
   0 CONSTANT 0x0440 "2"
-  1 USERFUNC 0x0500 "f"
-  2 CONSTANT 0x0440 "1"
-func 1 "f"
-  (FUNCBODY - (RETURN (CONSTANT#2 0x0440 "1")))
+  1 CONSTANT 0x0440 "0"
+  2 USERFUNC 0x0500 "f"
+  3 CONSTANT 0x0440 "1"
+func 2 "f"
+  (FUNCBODY - (RETURN (CONSTANT#3 0x0440 "1")))
 program
-  (RULE - (LIST (NEXT) (EXIT) (EXIT (CONSTANT#0 0x0440 "2")) (BREAK) (CONTINUE)))
+  (RULE
+    -
+    (LIST
+      (NEXT)
+      (EXIT)
+      (EXIT (CONSTANT#0 0x0440 "2"))
+      (DO (CONSTANT#1 0x0440 "0") (LIST (BREAK) (CONTINUE)))))
 )lst"},
     {"newline_rules",
      R"awk(BEGIN {

@@ -136,7 +136,7 @@ const BadListing badlistings[] = {
     {"program (FOO#0)", 1, 10, "'FOO' is no leaf kind (PARAM, ARRAY, USERFUNC, CONSTANT, VARIABLE, REGEX, BUILTIN)"},
     {"program (REGEX#0 0x0200)", 1, 18, "REGEX leaves carry no flags word"},
     {"pool\n CONSTANT 0x0101 \"a\"\nprogram (CONSTANT#0 \"b\")", 3, 21, "leaf text \"b\" differs from \"a\""},
-    {"program (BUILTIN#26 0x0000 \"x\")", 1, 28, "built-in index 26 names no function"},
+    {"program (BUILTIN#27 0x0000 \"x\")", 1, 28, "built-in index 27 names no function"},
     {"program (CONSTANT#0 0x0440)  )", 1, 30, "expected a section (header, pool, func, program, trailing)"},
     {"program - program -", 1, 11, "second \"program\" section"},
     {"pool\n USERFUNC 0x0500 \"f\"\n USERFUNC 0x0500 \"g\"\nfunc 1 (FUNCBODY)", 4, 6,

@@ -151,14 +151,14 @@ TEST(BuiltinsNumeric, NoConversionWraps) {
       {"field_beyond_32_bits_reads_nothing", R"({ printf "[%s][%s][%s]\n", $(2^32 + 3), $(2^31), $3 })", "a b c\n",
        "[][][c]\n", "", 0},
       {"field_beyond_32_bits_assigned", R"({ $(2^32 + 3) = "X"; print })", "a b c\n", "",
-       "vawk: line 0 (NR=1): Too many fields (LIMIT: 1024)\n", 1},
+       "vawk: line 1 (NR=1): Too many fields (LIMIT: 1024)\n", 1},
       {"negative_field_beyond_32_bits", R"({ $(-2^32 + 3) = "X"; print })", "a b c\n", "",
-       "vawk: line 0 (NR=1): attempt to assign to field -2147483648\n", 1},
+       "vawk: line 1 (NR=1): attempt to assign to field -2147483648\n", 1},
       // widths: 2^32 + 5 would wrap to 5
       {"star_width_saturates", R"(BEGIN { s = sprintf("%*d", 2^32 + 5, 7); print "not reached" })", "", "",
-       "vawk: line 0 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
+       "vawk: line 1 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
       {"star_precision_saturates", R"(BEGIN { s = sprintf("%.*d", 2^32 + 5, 7); print "not reached" })", "", "",
-       "vawk: line 0 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
+       "vawk: line 1 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
       // exit status: 2^32 + 1 would wrap to 1
       {"exit_status_saturates", R"(BEGIN { exit 2^32 + 1 })", "", "", "", 255},
       {"exit_status_in_range", R"(BEGIN { exit 3 })", "", "", "", 3},

@@ -33,9 +33,9 @@ TEST(BuiltinsRegex, SubGsub) {
       {"parameter_target", R"(function f(p) { gsub(/o/, "0", p); return p } BEGIN { x = "foo"; print f(x), x })", "",
        "f00 foo\n", "", 0},
       {"not_assignable", R"(BEGIN { sub(/a/, "b", "text") })", "", "",
-       "vawk: line 0 (BEGIN): lvalue required in assignment\n", 1},
+       "vawk: line 1 (BEGIN): lvalue required in assignment\n", 1},
       {"bad_dynamic_pattern", R"(BEGIN { s = "x"; sub("(", "y", s) })", "", "",
-       "vawk: line 0 (BEGIN): /(/: ( ) or \\( \\) inbalance\n", 1},
+       "vawk: line 1 (BEGIN): /(/: ( ) or \\( \\) inbalance\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

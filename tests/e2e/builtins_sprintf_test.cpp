@@ -46,18 +46,18 @@ TEST(BuiltinsSprintf, UnusedArgumentsNotEvaluated) {
 TEST(BuiltinsSprintf, Errors) {
   const Case cases[] = {
       {"insufficient", R"(BEGIN { printf "%d %d\n", 1 })", "", "1 ",
-       "vawk: line 0 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
+       "vawk: line 1 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
       {"no_arguments", R"(BEGIN { x = sprintf() })", "", "",
-       "vawk: line 0 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
+       "vawk: line 1 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
       {"insufficient_star", R"(BEGIN { x = sprintf("%*d", 5) })", "", "",
-       "vawk: line 0 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
+       "vawk: line 1 (BEGIN): insufficient arguments to printf or sprintf\n", 1},
       {"insufficient_main_pass", R"({ x = sprintf("%s") })", "r\n", "",
-       "vawk: line 0 (NR=1): insufficient arguments to printf or sprintf\n", 1},
+       "vawk: line 1 (NR=1): insufficient arguments to printf or sprintf\n", 1},
       {"longest_sprintf", R"(BEGIN { s = sprintf("%2057s", "x"); print length(s) })", "", "2057\n", "", 0},
       {"too_long_sprintf", R"(BEGIN { s = sprintf("%2058s", "x"); print "not reached" })", "", "",
-       "vawk: line 0 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
+       "vawk: line 1 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
       {"too_long_pieces", R"(BEGIN { s = sprintf("%2000s%58s", "x", "y") })", "", "",
-       "vawk: line 0 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
+       "vawk: line 1 (BEGIN): panic: sprintf() string longer than 2058 characters\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

@@ -116,19 +116,19 @@ TEST(BuiltinsString, Split) {
       {"local_arrays_by_call_depth",
        R"(function r(d,   loc, s) { split("a" d " b" d, loc); if (d < 2) s = r(d + 1); return loc[1] loc[2] s } BEGIN { print r(0) })",
        "", "a0b0a1b1a2b2\n", "", 0},
-      {"empty_text_leaves_variable_untouched", R"(BEGIN { n = split("", u); u = 5; print n, u })", "", "0 5\n", "", 0},
+      {"empty_text_leaves_variable_untouched", R"(BEGIN { n = split("", u); print n, "[" u "]", length(u) })", "", "0 [] 0\n", "", 0},
       {"element_of_same_array", R"(BEGIN { arr[1] = "p q r"; arr[2] = "gone"; n = split(arr[1], arr); print n, arr[1], arr[3], (4 in arr) })",
        "", "3 p r 0\n", "", 0},
       {"for_in_newest_first", R"(BEGIN { split("a b c", x); for (k in x) printf "%s%s", k, x[k]; print "" })", "",
        "3c2b1a\n", "", 0},
       {"elements_classified", R"(BEGIN { split("10 9 abc", x); print (x[1] > x[2]), (x[3] > x[1]) })", "", "1 1\n", "",
        0},
-      {"not_an_array", R"(BEGIN { s = 1; n = split("a b", s) })", "", "",
-       "vawk: line 0 (BEGIN): second parameter to \"split\" must be an array\n", 1},
+      {"not_an_array", R"({ n = split("a b", s) })", "r\n", "",
+       "vawk: line 1 (NR=1): second parameter to \"split\" must be an array\n", 1, {"s=1", "-"}},
       {"empty_match_separator", R"(BEGIN { n = split("abc", x, "x*") })", "", "",
-       "vawk: line 0 (BEGIN): Too many fields (LIMIT: 1024)\n", 1},
+       "vawk: line 1 (BEGIN): Too many fields (LIMIT: 1024)\n", 1},
       {"bad_regex_separator", R"(BEGIN { n = split("abc", x, "a(") })", "", "",
-       "vawk: line 0 (BEGIN): syntax error \"( ) or \\( \\) inbalance\" in /a(/\n", 1},
+       "vawk: line 1 (BEGIN): syntax error \"( ) or \\( \\) inbalance\" in /a(/\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }
@@ -258,11 +258,11 @@ TEST(BuiltinsString, Asort) {
 TEST(BuiltinsString, AsortErrors) {
   const Case cases[] = {
       {"no_such_function", R"(BEGIN { a[1]; asort(a, "nosuch") })", "", "",
-       "vawk: line 0 (BEGIN): asort: nosuch is not a function\n\n", 1},
+       "vawk: line 1 (BEGIN): asort: nosuch is not a function\n\n", 1},
       {"variable_not_function", R"(BEGIN { a[1]; v = 1; asort(a, "v") })", "", "",
-       "vawk: line 0 (BEGIN): asort: v is not a function\n\n", 1},
+       "vawk: line 1 (BEGIN): asort: v is not a function\n\n", 1},
       {"not_array", R"(function cmp(a, b, c) { return 0 } BEGIN { asort(5, "cmp") })", "", "",
-       "vawk: line 0 (BEGIN): asort function requires an array\n", 1},
+       "vawk: line 1 (BEGIN): asort function requires an array\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

@@ -23,7 +23,7 @@ TEST(EvalCall, Binding) {
        "function g(b) { b[\"z\"] = 3 } function f(a) { g(a); a[\"k\"] = 1 } BEGIN { f(arr); for (k in arr) print k, arr[k] }",
        "", "k 1\nz 3\n", "", 0},
       {"untouched_used_as_scalar_stays_untouched",
-       "function f(a) { a = 1 } BEGIN { f(u); u[1] = 2; print u[1] }", "", "2\n", "", 0},
+       "function f(a) { a = 1 } function g(b) { f(b) } BEGIN { g(u); u[1] = 2; print u[1] }", "", "2\n", "", 0},
       {"return_keeps_value_kind",
        "function s() { return \"10\" } function fld() { return $1 } { print (s() < 9), (fld() < 9), fld() + 1 }",
        "10\n", "1 0 11\n", "", 0},
@@ -157,17 +157,23 @@ TEST(EvalCall, ElementsDeletedWhileHeld) {
 TEST(EvalCall, Errors) {
   const Case cases[] = {
       {"runaway_recursion_begin", "function f(n) { return f(n + 1) } BEGIN { f(1) }", "", "",
-       "vawk: line 0 (BEGIN): function \"f\" nesting level too deep\n", 1},
+       "vawk: line 1 (BEGIN): function \"f\" nesting level too deep\n", 1},
       {"runaway_recursion_main", "function g(n) { g(n + 1) } NR == 2 { g(1) }", "a\nb\n", "",
-       "vawk: line 0 (NR=2): function \"g\" nesting level too deep\n", 1},
+       "vawk: line 1 (NR=2): function \"g\" nesting level too deep\n", 1},
       {"runaway_mutual_recursion", "function a(n) { return b(n) } function b(n) { return a(n + 1) } END { a(1) }", "",
-       "", "vawk: line 0 (END): function \"b\" nesting level too deep\n", 1},
+       "", "vawk: line 1 (END): function \"b\" nesting level too deep\n", 1},
       {"forin_over_scalar_parameter", "function f(p) { for (k in p) print k } BEGIN { f(1) }", "", "",
-       "vawk: line 0 (BEGIN): internal execution tree error at \"for: invalid array\"\n", 1},
+       "vawk: line 1 (BEGIN): internal execution tree error at \"for: invalid array\"\n", 1},
       {"forin_over_untouched_parameter", "function f(p) { for (k in p) print k } BEGIN { f(u) }", "", "",
-       "vawk: line 0 (BEGIN): internal execution tree error at \"for: invalid array\"\n", 1},
-      {"parameter_scalar_as_array", "function f(p) { p[1] = 1 } BEGIN { x = 2; f(x) }", "", "",
-       "vawk: line 0 (BEGIN): scalar \"p\" cannot be used as array\n", 1},
+       "vawk: line 1 (BEGIN): internal execution tree error at \"for: invalid array\"\n", 1},
+      {"parameter_scalar_as_array", "function f(p) { p[1] = 1 } function g(q) { f(q) } BEGIN { x = 2; g(x) }", "", "",
+       "vawk: line 1 (BEGIN): scalar \"p\" cannot be used as array\n", 1},
+      // A parameter holding an array is not given a scalar value.
+      {"scalar_into_array_parameter", "function f(a) { a = 5 } function g(b) { f(b) } BEGIN { x[1] = 1; g(x); print \"no\" }",
+       "", "", "vawk: line 1 (BEGIN): array \"a\" cannot be used as a scalar\n", 1},
+      {"getline_into_array_parameter",
+       "function f(a) { getline a < \"/dev/null\"; getline a } function g(b) { f(b) } BEGIN { x[1] = 1; g(x); print \"no\" }",
+       "line\n", "", "vawk: line 1 (BEGIN): array \"a\" cannot be used as a scalar\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

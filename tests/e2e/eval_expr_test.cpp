@@ -277,39 +277,39 @@ TEST(EvalExpr, Symtab) {
        "k == \"FS\" || k == \"untouchedv\") print k }",
        "", "FS\nNR\nzz\n", "", 0},
       {"two_indices", "BEGIN { print SYMTAB[1, 2] }", "", "",
-       "vawk: line 0 (BEGIN): SYMTAB must have exactly one index\n", 1},
+       "vawk: line 1 (BEGIN): SYMTAB must have exactly one index\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }
 
 TEST(EvalExpr, FatalMessages) {
   const Case cases[] = {
-      {"div_zero_main", "{ x = $1 / 0 }", "1\n2\n", "", "vawk: line 0 (NR=1): division (/ or %) by zero\n", 1},
+      {"div_zero_main", "{ x = $1 / 0 }", "1\n2\n", "", "vawk: line 1 (NR=1): division (/ or %) by zero\n", 1},
       {"div_zero_at_record_3", "NR == 3 { x = 1 / $2 }", "a\nb\nc 0\n", "",
-       "vawk: line 0 (NR=3): division (/ or %) by zero\n", 1},
-      {"mod_zero_main", "{ x = $1 % 0 }", "1\n", "", "vawk: line 0 (NR=1): division (/ or %) by zero\n", 1},
-      {"mod_real_zero_end", "END { x = 1 % 0.0 }", "1\n", "", "vawk: line 0 (END): division (/ or %) by zero\n", 1},
-      {"real_mod_zero_begin", "BEGIN { x = 1.5 % 0 }", "", "", "vawk: line 0 (BEGIN): division (/ or %) by zero\n",
+       "vawk: line 1 (NR=3): division (/ or %) by zero\n", 1},
+      {"mod_zero_main", "{ x = $1 % 0 }", "1\n", "", "vawk: line 1 (NR=1): division (/ or %) by zero\n", 1},
+      {"mod_real_zero_end", "END { x = 1 % 0.0 }", "1\n", "", "vawk: line 1 (END): division (/ or %) by zero\n", 1},
+      {"real_mod_zero_begin", "BEGIN { x = 1.5 % 0 }", "", "", "vawk: line 1 (BEGIN): division (/ or %) by zero\n",
        1},
       {"div_assign_zero", "BEGIN { x /= 0 }", "", "", "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
       {"mod_assign_zero", "BEGIN { x %= 0 }", "", "", "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
       {"output_before_fatal_kept", "BEGIN { print \"before\"; x = 0; print 1 / x }", "", "before\n",
-       "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
+       "vawk: line 1 (BEGIN): division (/ or %) by zero\n", 1},
       {"regex_operand_then_division", "BEGIN { print (/x/) / 0 }", "", "",
        "vawk: line 0 (BEGIN): division (/ or %) by zero\n", 1},
       {"array_as_scalar_arith", "BEGIN { a[1]; print a + 1 }", "", "",
        "vawk: line 0 (BEGIN): array \"a\" cannot be used as a scalar\n", 1},
       {"array_as_scalar_condition", "{ a[1]; if (a) print 1 }", "r\n", "",
        "vawk: line 0 (NR=1): array \"a\" cannot be used as a scalar\n", 1},
-      {"scalar_as_array", "BEGIN { x = 1; x[1] = 2 }", "", "",
-       "vawk: line 0 (BEGIN): scalar \"x\" cannot be used as array\n", 1},
-      {"empty_string_scalar_as_array", "BEGIN { x = \"\"; x[1] }", "", "",
-       "vawk: line 0 (BEGIN): scalar \"x\" cannot be used as array\n", 1},
+      {"scalar_as_array", "{ x[1] = 2 }", "r\n", "", "vawk: line 1 (NR=1): scalar \"x\" cannot be used as array\n", 1,
+       {"x=1", "-"}},
+      {"empty_string_scalar_as_array", "{ x[1] }", "r\n", "", "vawk: line 1 (NR=1): scalar \"x\" cannot be used as array\n",
+       1, {"x=", "-"}},
       {"concatenation_over_65535_bytes",
        "BEGIN { s = sprintf(\"%2000s\", \"x\"); while (length(s) < 40000) s = s s; print length(s); t = s s; print \"no\" }",
-       "", "64000\n", "vawk: line 0 (BEGIN): insufficient memory for string storage\n", 1},
+       "", "64000\n", "vawk: line 1 (BEGIN): insufficient memory for string storage\n", 1},
       {"bad_dynamic_regex", "BEGIN { r = \"a(\"; if (\"x\" ~ r) print }", "", "",
-       "vawk: line 0 (BEGIN): /a(/: ( ) or \\( \\) inbalance\n", 1},
+       "vawk: line 1 (BEGIN): /a(/: ( ) or \\( \\) inbalance\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

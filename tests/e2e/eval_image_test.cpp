@@ -98,3 +98,56 @@ TEST(EvalImage, FunctionSymbolErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the runtime does with trees that the compiler no longer writes but
+// other images may hold: a pattern tested by its integer value, break and
+// continue outside a loop ending the rule's pass, a statement in the head
+// of a for loop, a parameter holding an array given a scalar value.
+TEST(EvalImage, TreesTheCompilerDoesNotWrite) {
+  struct Case {
+    const char* name;
+    const char* pool;
+    const char* program;
+    const char* input;
+    const char* out;
+    const char* err;
+    int status;
+  };
+  const Case rows[] = {
+      {"pattern_by_integer",
+       "  0 CONSTANT 0x0101 \"abc\"\n  1 CONSTANT 0x0101 \"12abc\"\n  2 CONSTANT 0x0880 \"0.5\"\n",
+       "(LIST (RULE (CONSTANT#0) (PRINT (CONSTANT#0))) (LIST (RULE (CONSTANT#1) (PRINT (CONSTANT#1))) "
+       "(RULE (CONSTANT#2) (PRINT (CONSTANT#2)))))",
+       "r\n", "12abc\n", "", 0},
+      {"break_outside_loop_ends_pass", "  0 CONSTANT 0x0101 \"r1\"\n  1 CONSTANT 0x0101 \"no\"\n  2 CONSTANT 0x0101 \"r2\"\n",
+       "(LIST (RULE - (LIST (PRINT (CONSTANT#0)) (LIST (BREAK) (PRINT (CONSTANT#1))))) (RULE - (PRINT (CONSTANT#2))))",
+       "1\n2\n", "r1\nr1\n", "", 0},
+      {"continue_outside_loop_ends_pass", "  0 CONSTANT 0x0101 \"r1\"\n  1 CONSTANT 0x0101 \"r2\"\n",
+       "(LIST (RULE - (LIST (PRINT (CONSTANT#0)) (CONTINUE))) (RULE - (PRINT (CONSTANT#1))))", "1\n", "r1\n", "", 0},
+      {"print_and_delete_in_a_for_head",
+       "  0 CONSTANT 0x0101 \"init\"\n  1 CONSTANT 0x0440 \"0\"\n  2 VARIABLE 0x0500 \"a\"\n  3 CONSTANT 0x0101 \"ok\"\n",
+       "(RULE (BEGIN) (LIST (FOR (LIST (PRINT (CONSTANT#0)) (LIST (CONSTANT#1) (DELETE (VARIABLE#2)))) -) "
+       "(PRINT (CONSTANT#3))))",
+       "", "init\nok\n", "", 0},
+      {"scalar_into_array_parameter",
+       "  0 USERFUNC 0x0500 \"f\"\n  1 PARAM 0x0100 \"a\"\n  2 CONSTANT 0x0440 \"5\"\n  3 VARIABLE 0x0500 \"x\"\n"
+       "  4 CONSTANT 0x0440 \"1\"\n",
+       "func 0 \"f\"\n  (FUNCBODY (PARAM#1) (ASSIGN (PARAM#1) (CONSTANT#2)))\nprogram\n  "
+       "(RULE (BEGIN) (LIST (ASSIGN (INDEX (VARIABLE#3) (CONSTANT#4)) (CONSTANT#4)) (CALL (USERFUNC#0) (VARIABLE#3))))",
+       "", "", "prog: line 0 (BEGIN): array \"a\" cannot be used as a scalar\n", 1},
+  };
+  for (const Case& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string program = r.program;
+    if (program.rfind("func ", 0) != 0) program = "program\n  " + program;
+    std::string listing = std::string("header has_main=1\npool\n") + r.pool + program + "\n";
+    e2e::Result res = runlisting(listing, r.input);
+    EXPECT_EQ(res.out, r.out);
+    EXPECT_EQ(res.err, r.err);
+    EXPECT_EQ(res.status, r.status);
+  }
+}
+
+}  // namespace

@@ -12,15 +12,26 @@ using e2e::Case;
 
 namespace {
 
-TEST(EvalStmt, PatternsTestTheInteger) {
+// A pattern selects a record exactly when the same expression as an if
+// condition is true: a non-empty text, a non-zero number, a numeric text
+// by its value.
+TEST(EvalStmt, PatternsSelectLikeConditions) {
   const Case cases[] = {
-      {"string_without_leading_integer", "\"abc\"", "r1\n", "", "", 0},
-      {"real_below_one", "0.5", "r1\n", "", "", 0},
+      {"string_without_leading_integer", "\"abc\"", "r1\n", "r1\n", "", 0},
+      {"empty_string", "\"\"", "r1\n", "", "", 0},
+      {"real_below_one", "0.5", "r1\n", "r1\n", "", 0},
+      {"zero", "0", "r1\n", "", "", 0},
       {"string_with_leading_integer", "\"12abc\"", "r1\n", "r1\n", "", 0},
       {"pattern_against_if",
-       "$1 { print \"pat\", $1 } { if ($1) print \"if\", $1 }", "0.5\n0\nabc\n12abc\n",
-       "if 0.5\nif abc\npat 12abc\nif 12abc\n", "", 0},
-      {"record_as_pattern", "$0", "0\n0.0\nabc\n 1\n", " 1\n", "", 0},
+       "$1 { print \"pat\", $1 } { if ($1) print \"if\", $1 }", "0.5\n0\nabc\n12abc\n0.0\n\n",
+       "pat 0.5\nif 0.5\npat abc\nif abc\npat 12abc\nif 12abc\n", "", 0},
+      {"record_as_pattern", "$0", "0\n0.0\nabc\n 1\n\n+0\n", "abc\n 1\n", "", 0},
+      {"field_idiom", "$2", "a 1\nb 0\nc x\nd\n", "a 1\nc x\n", "", 0},
+      {"function_result", "function f(x) { return x } f($1)", "0\nabc\n\n7\n", "abc\n7\n", "", 0},
+      // substr gives a plain text, never a number: "0" is true.
+      {"substr_of_record", "substr($0, 1)", "abc\n\n0\n", "abc\n0\n", "", 0},
+      {"assignment", "x = $1", "1\n0\nz\n", "1\nz\n", "", 0},
+      {"range_ends", "$1 == \"a\", $2", "a\nb\nc 1\nd\n", "a\nb\nc 1\n", "", 0},
       {"regex_pattern_and_negation", "/b/ { print \"b\", $0 } !/b/ { print \"not\", $0 }", "ab\ncd\n",
        "b ab\nnot cd\n", "", 0},
   };
@@ -70,10 +81,6 @@ TEST(EvalStmt, LoopsAndCompletion) {
        "0 0\n1 0\n", "", 0},
       {"next_skips_later_rules", "{ print \"r1\", $0; next; print \"no\" } { print \"r2\", $0 }", "1\n2\n",
        "r1 1\nr1 2\n", "", 0},
-      {"break_outside_loop_ends_pass", "{ print \"r1\", $0; break; print \"no\" } { print \"r2\", $0 }", "1\n2\n",
-       "r1 1\nr1 2\n", "", 0},
-      {"continue_outside_loop_ends_pass", "{ print \"r1\", $0; continue } { print \"r2\", $0 }", "1\n",
-       "r1 1\n", "", 0},
       {"next_inside_loop", "{ for (i = 1; i <= 3; i++) if (i == $1) next; print \"none\", $0 }", "2\n7\n",
        "none 7\n", "", 0},
       {"else_branch", "{ if ($1 > 1) print \"big\"; else if ($1 > 0) print \"one\"; else print \"small\" }",
@@ -138,7 +145,7 @@ TEST(EvalStmt, ForInOrderAndDeletion) {
       {"key_is_plain_string", "BEGIN { a[\"9\"]; a[\"10\"]; for (k in a) print k, (k < 10) ? \"lt\" : \"ge\" }", "",
        "10 ge\n9 ge\n", "", 0},
       {"untouched_or_scalar_runs_zero_times",
-       "BEGIN { for (k in u) print \"no\"; s = 5; for (k in s) print \"no\"; print \"done\" }", "", "done\n", "", 0},
+       "{ for (k in u) print \"no\"; for (k in s) print \"no\"; print \"done\" }", "r\n", "done\n", "", 0, {"s=5", "-"}},
       {"break_and_continue", "BEGIN { a[1]; a[2]; a[3]; for (k in a) { if (k == 2) continue; print k; break } }",
        "", "3\n", "", 0},
       {"symtab_walk_in_function",
@@ -160,10 +167,10 @@ TEST(EvalStmt, ForInLimit) {
   const std::string loopdone = "BEGIN { " + arrays + "for (y = 0; y < 3; y++) { " + ten + " n++ } print n }";
   const Case cases[] = {
       {"ten_run", ok.c_str(), "", "1\n", "", 0},
-      {"eleven_stop", eleven.c_str(), "", "", "vawk: line 0 (BEGIN): too deeply nested for in loop (LIMIT: 10)\n",
+      {"eleven_stop", eleven.c_str(), "", "", "vawk: line 1 (BEGIN): too deeply nested for in loop (LIMIT: 10)\n",
        1},
       {"through_recursion", recursive.c_str(), "", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
-       "vawk: line 0 (BEGIN): too deeply nested for in loop (LIMIT: 10)\n", 1},
+       "vawk: line 1 (BEGIN): too deeply nested for in loop (LIMIT: 10)\n", 1},
       {"slots_released", loopdone.c_str(), "", "3\n", "", 0},
       {"empty_arrays_take_no_slot",
        "BEGIN { a[1]; for (x1 in a) for (x2 in a) for (x3 in a) for (x4 in a) for (x5 in a) for (x6 in a) "
@@ -190,8 +197,8 @@ TEST(EvalStmt, Delete) {
        "", "y\n", "", 0},
       {"whole_through_parameter", "function f(p) { delete p } BEGIN { a[\"x\"]; f(a); for (k in a) print k; print \"e\" }",
        "", "e\n", "", 0},
-      {"scalar_refused", "BEGIN { x = 1; delete x }", "", "",
-       "vawk: line 0 (BEGIN): may delete only array element or array\n", 1},
+      {"scalar_refused", "{ delete x }", "r\n", "", "vawk: line 1 (NR=1): may delete only array element or array\n", 1,
+       {"x=1", "-"}},
   };
   for (const auto& c : cases) e2e::check(c);
 }

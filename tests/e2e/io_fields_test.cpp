@@ -54,7 +54,7 @@ TEST(IoFields, Splitting) {
     EXPECT_EQ(res.status, 0);
   }
   const Case cases[] = {
-      {"bad_regex_fs", R"(BEGIN { FS = "((" })", "", "", "vawk: line 0 (BEGIN): syntax error \"( ) or \\( \\) inbalance\" in /((/\n",
+      {"bad_regex_fs", R"(BEGIN { FS = "((" })", "", "", "vawk: line 1 (BEGIN): syntax error \"( ) or \\( \\) inbalance\" in /((/\n",
        1},
       {"fields_classified", R"({ print ($1 < 9), ($1 == 10), ($2 < 9), ($3 == "") })", "10.0 abc  \n", "0 1 0 1\n", "", 0},
       {"split_once_per_record", R"({ a = $1; $0 = "x y"; print a, $1, $2 })", "p q\n", "p x y\n", "", 0},
@@ -118,7 +118,7 @@ TEST(IoFields, Assignment) {
       {"nf_assignment_then_field", R"({ NF = 2; $1 = $1; print; print NF })", "a b c\n", "a b c\n3\n", "", 0},
       {"read_beyond_nf", R"({ x = $(NF + 2); print "[" x "]", NF; print })", "a b c\n", "[] 3\na b c\n", "", 0},
       {"read_negative", R"({ print "[" $(-1) "]", NF })", "a b c\n", "[] 3\n", "", 0},
-      {"assign_negative", R"({ $(-1) = "x" })", "a\n", "", "vawk: line 0 (NR=1): attempt to assign to field -1\n", 1},
+      {"assign_negative", R"({ $(-1) = "x" })", "a\n", "", "vawk: line 1 (NR=1): attempt to assign to field -1\n", 1},
       {"record_resplit", R"({ $0 = "x  y"; print NF, $2; print })", "a b c\n", "2 y\nx  y\n", "", 0},
       // The record given a part of itself, a field of itself, a text with a
       // NUL (cut there), and by sub/gsub (with and without a match).
@@ -138,8 +138,8 @@ TEST(IoFields, Assignment) {
 
 TEST(IoFields, Limits) {
   const std::string commas1023(1023, ','), commas1024(1024, ',');
-  const std::string toomany = "vawk: line 0 (NR=1): Too many fields (LIMIT: 1024)\n";
-  const std::string toolong = "vawk: line 0 (NR=1): Record too long (LIMIT: 65535 bytes)\n";
+  const std::string toomany = "vawk: line 1 (NR=1): Too many fields (LIMIT: 1024)\n";
+  const std::string toolong = "vawk: line 1 (NR=1): Record too long (LIMIT: 65535 bytes)\n";
   const std::string in1024 = commas1023 + "z\n", in1025 = commas1024 + "z\n";
   // rep(n): a text of n bytes "y" (sprintf stops at 2058).
   const std::string rep = R"(function rep(n,  s) { s = "y"; while (2 * length(s) <= n) s = s s; return s substr(s, 1, n - length(s)) } )";
@@ -170,7 +170,7 @@ TEST(IoFields, Limits) {
       {"record_of_65535", whole65535.c_str(), "a\n", "65535 1 yz\n", "", 0},
       {"fields_of_a_long_record", fields65535.c_str(), "a\n", "2 30000 35534\n", "", 0},
       {"record_over_string_limit", record65535.c_str(), "a\n", "",
-       "vawk: line 0 (NR=1): insufficient memory for string storage\n", 1},
+       "vawk: line 1 (NR=1): insufficient memory for string storage\n", 1},
   };
   for (const auto& c : cases) e2e::check(c);
 }

@@ -212,14 +212,14 @@ TEST(IoPipes, TenPipesAtOnce) {
     const char* err;
   } rows[] = {
       {"eleventh_output_pipe", R"(BEGIN { for (i = 0; i < 11; i++) print i | ("cat >/dev/null #" i) })", "",
-       "vawk: line 0 (BEGIN): output file \"cat >/dev/null #10\": too many open files\n"},
+       "vawk: line 1 (BEGIN): output file \"cat >/dev/null #10\": too many open files\n"},
       {"eleventh_input_pipe",
        R"(BEGIN { for (i = 0; i < 11; i++) { r = (("echo " i) | getline x); print r, x } })",
        "1 0\n1 1\n1 2\n1 3\n1 4\n1 5\n1 6\n1 7\n1 8\n1 9\n",
-       "vawk: line 0 (BEGIN): input file \"echo 10\": too many open files\n"},
+       "vawk: line 1 (BEGIN): input file \"echo 10\": too many open files\n"},
       {"eleventh_pipe_in_a_loop_condition",
        R"(BEGIN { for (i = 0; i < 10; i++) print i | ("cat >/dev/null; #" i); while (("echo a" | getline x) > 0) n++; print "not reached" })",
-       "", "vawk: line 0 (BEGIN): input file \"echo a\": too many open files\n"},
+       "", "vawk: line 1 (BEGIN): input file \"echo a\": too many open files\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -240,9 +240,9 @@ TEST(IoPipes, FatalErrorWithOpenPipes) {
     const char* err;
   } rows[] = {
       {"output_pipe", R"(BEGIN { print "x" | "cat"; y = 1 / 0 })", "x\n",
-       "vawk: line 0 (BEGIN): division (/ or %) by zero\n"},
+       "vawk: line 1 (BEGIN): division (/ or %) by zero\n"},
       {"input_pipe", R"(BEGIN { "echo a" | getline x; print x; y = 1 / 0 })", "a\n",
-       "vawk: line 0 (BEGIN): division (/ or %) by zero\n"},
+       "vawk: line 1 (BEGIN): division (/ or %) by zero\n"},
       {"failing_commands", R"(BEGIN { print "x" | "exit 1"; close("exit 1"); "exit 2" | getline y; print "ok" })", "ok\n",
        ""},
   };

@@ -157,7 +157,7 @@ TEST(IoRecords, RecordTooLong) {
       {"named_operand", "{ print length($0) }", "\\n", "", {"huge"}, "2\n",
        "vawk: line 0 (NR=1): Record too long (LIMIT: 65535 bytes): record 2 of \"huge\"\n"},
       {"getline_from_file", "BEGIN { while ((getline l < \"huge\") > 0) print length(l) }", "\\n", "", {}, "2\n",
-       "vawk: line 0 (BEGIN): Record too long (LIMIT: 65535 bytes): record 2 of \"huge\"\n"},
+       "vawk: line 1 (BEGIN): Record too long (LIMIT: 65535 bytes): record 2 of \"huge\"\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -260,9 +260,9 @@ TEST(IoRecords, Getline) {
       {"into_fs", R"(BEGIN { getline FS < "colon" } { print $2 })", "a:b c:d\n", "b c\n", "", 0},
       {"redirected_in_end", R"(END { getline v < "f1"; print v, NR, $0 "|" })", "", "1 4 |\n", "", 0, both},
       {"plain_in_end", R"(END { getline; print "not reached" })", "", "",
-       "vawk: line 0 (END): unredirected getline in END action\n", 1, both},
+       "vawk: line 1 (END): unredirected getline in END action\n", 1, both},
       {"plain_var_in_end", R"(END { getline v; print "not reached" })", "x\n", "",
-       "vawk: line 0 (END): unredirected getline in END action\n", 1},
+       "vawk: line 1 (END): unredirected getline in END action\n", 1},
   };
   for (const auto& c : cases) d.check(c);
 }

@@ -109,8 +109,8 @@ TEST(IoStreams, Print) {
 }
 
 TEST(IoStreams, StreamTable) {
-  const std::string tooprint = "vawk: line 0 (BEGIN): too many open streams to print/printf onto \"o17\"\n";
-  const std::string toogetline = "vawk: line 0 (BEGIN): too many open streams to getline onto \"o17\"\n";
+  const std::string tooprint = "vawk: line 1 (BEGIN): too many open streams to print/printf onto \"o17\"\n";
+  const std::string toogetline = "vawk: line 1 (BEGIN): too many open streams to getline onto \"o17\"\n";
   const Case cases[] = {
       {"sixteen_outputs", R"(BEGIN { for (i = 1; i <= 16; i++) print i > ("o" i); print "ok" })", "", "ok\n", "", 0},
       {"seventeenth_output", R"(BEGIN { for (i = 1; i <= 17; i++) print i > ("o" i); print "not reached" })", "", "",
@@ -151,20 +151,20 @@ TEST(IoStreams, Failures) {
   fs::create_directory(d.path + "/sub");
   const Case cases[] = {
       {"missing_directory", R"(BEGIN { print "x" > "nodir/f" })", "", "",
-       "vawk: line 0 (BEGIN): output file \"nodir/f\": no such file or directory\n", 1},
+       "vawk: line 1 (BEGIN): output file \"nodir/f\": no such file or directory\n", 1},
       {"append_missing_directory", R"({ print "x" >> "nodir/f" })", "a\n", "",
-       "vawk: line 0 (NR=1): output file \"nodir/f\": no such file or directory\n", 1},
-      {"directory", R"(BEGIN { printf "x" > "sub" })", "", "", "vawk: line 0 (BEGIN): output file \"sub\": Is a directory\n",
+       "vawk: line 1 (NR=1): output file \"nodir/f\": no such file or directory\n", 1},
+      {"directory", R"(BEGIN { printf "x" > "sub" })", "", "", "vawk: line 1 (BEGIN): output file \"sub\": Is a directory\n",
        1},
       {"full_device_print", R"(BEGIN { for (i = 0; i < 100000; i++) print "0123456789" > "/dev/full"; print "not reached" })",
-       "", "", "vawk: line 0 (BEGIN): error on print: no space left on device\n", 1},
+       "", "", "vawk: line 1 (BEGIN): error on print: no space left on device\n", 1},
       {"full_device_printf",
        R"(BEGIN { for (i = 0; i < 100000; i++) printf "%s\n", "0123456789" > "/dev/full"; print "not reached" })", "", "",
-       "vawk: line 0 (BEGIN): error on printf: no space left on device\n", 1},
+       "vawk: line 1 (BEGIN): error on printf: no space left on device\n", 1},
       {"full_device_close", R"(BEGIN { print "x" > "/dev/full"; print "before"; close("/dev/full"); print "not reached" })",
-       "", "before\n", "vawk: line 0 (BEGIN): error on stream \"/dev/full\": no space left on device\n", 1},
+       "", "before\n", "vawk: line 1 (BEGIN): error on stream \"/dev/full\": no space left on device\n", 1},
       {"full_device_at_end", R"(BEGIN { print "x" > "/dev/full"; print "done" })", "", "done\n",
-       "vawk: line 0 (END): error on stream \"/dev/full\": no space left on device\n", 1},
+       "vawk: line 1 (END): error on stream \"/dev/full\": no space left on device\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,15 +187,15 @@ TEST(IoStreams, StandardOutputFailures) {
   };
   const Row rows[] = {
       {"full_small", ">/dev/full", R"(BEGIN { print "x" })",
-       vawk + ": line 0 (END): error on print: no space left on device\n"},
+       vawk + ": line 1 (END): error on print: no space left on device\n"},
       {"full_large", ">/dev/full", R"(BEGIN { for (i = 0; i < 100000; i++) print "0123456789" })",
-       vawk + ": line 0 (BEGIN): error on print: no space left on device\n"},
+       vawk + ": line 1 (BEGIN): error on print: no space left on device\n"},
       {"full_printf", ">/dev/full", R"(BEGIN { for (i = 0; i < 100000; i++) printf "%d\n", i })",
-       vawk + ": line 0 (BEGIN): error on printf: no space left on device\n"},
+       vawk + ": line 1 (BEGIN): error on printf: no space left on device\n"},
       {"full_dash", ">/dev/full", R"(BEGIN { print "x" > "-"; close("-") })",
-       vawk + ": line 0 (BEGIN): error on stream \"-\": no space left on device\n"},
-      {"closed", ">&-", R"(BEGIN { print "x" })", vawk + ": line 0 (END): error on print: invalid handle\n"},
-      {"main_pass", ">/dev/full", R"({ print } END { print NR })", vawk + ": line 0 (END): error on print: no space left on device\n"},
+       vawk + ": line 1 (BEGIN): error on stream \"-\": no space left on device\n"},
+      {"closed", ">&-", R"(BEGIN { print "x" })", vawk + ": line 1 (END): error on print: invalid handle\n"},
+      {"main_pass", ">/dev/full", R"({ print } END { print NR })", vawk + ": line 1 (END): error on print: no space left on device\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

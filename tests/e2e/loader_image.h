@@ -32,7 +32,7 @@ inline std::string compiled(const std::string& program) {
   vane::awkc::CompileOptions options;
   options.eager_split = vane::awkc::EagerSplit::WhenNFNamed;
   try {
-    return vane::img::writeimage(vane::awkc::compileprogram({{"program", program}}, options));
+    return vane::img::writeimage(vane::awkc::compileprogram({{"program", program, false}}, options));
   } catch (const vane::awkc::CompileError& e) {
     ADD_FAILURE() << e.where() << "\n" << program;
   } catch (const std::exception& e) {

@@ -188,20 +188,30 @@ TEST(StartupRun, EnvironWhenTheImageAsksForIt) {
 TEST(StartupRun, DiagnosticPrefixes) {
   const std::string div = "division (/ or %) by zero\n";
   checkrows({
-      {"BEGIN", compiled("BEGIN { x = 1 / 0 }"), "", "", "vane: line 0 (BEGIN): " + div, 1},
-      {"END", compiled("END { x = 1 % 0 }"), "", "", "vane: line 0 (END): " + div, 1},
-      {"main pass at the third record", compiled("NR == 3 { x = 1 / 0 }"), "a\nb\nc\nd\n", "",
-       "vane: line 0 (NR=3): " + div, 1},
-      {"NR as unsigned", compiled("{ NR = -1; x = 1 / 0 }"), "a\n", "",
-       "vane: line 0 (NR=4294967295): " + div, 1},
-      {"NR holding text", compiled("{ NR = \"abc\"; x = 1 / 0 }"), "a\n", "",
-       "vane: line 0 (NR=0): " + div, 1},
-      {"in a function called from BEGIN", compiled("function f(a) { return a / 0 } BEGIN { f(1) }"),
+      {"BEGIN", compiled("BEGIN { x = 1 / 0 }"), "", "", "vane: line 1 (BEGIN): " + div, 1},
+      // The line of the statement that failed comes from the image's line
+      // table; an image without one says line 0.
+      {"statement on its own line", compiled("BEGIN {\n  x = 1\n\n  y = x / 0\n}\n"), "", "",
+       "vane: line 4 (BEGIN): " + div, 1},
+      {"statement in a function", compiled("function f(a) {\n  return a / 0\n}\nBEGIN {\n  f(1)\n}"), "", "",
+       "vane: line 2 (BEGIN): " + div, 1},
+      {"image without a line table",
+       imagetest::assemble("header\npool 2\n 0 CONSTANT 0x0440 \"1\"\n 1 CONSTANT 0x0440 \"0\"\n"
+                           "program\n (RULE (BEGIN) (DIV (CONSTANT#0) (CONSTANT#1)))\n"),
        "", "", "vane: line 0 (BEGIN): " + div, 1},
+      {"END", compiled("END { x = 1 % 0 }"), "", "", "vane: line 1 (END): " + div, 1},
+      {"main pass at the third record", compiled("NR == 3 { x = 1 / 0 }"), "a\nb\nc\nd\n", "",
+       "vane: line 1 (NR=3): " + div, 1},
+      {"NR as unsigned", compiled("{ NR = -1; x = 1 / 0 }"), "a\n", "",
+       "vane: line 1 (NR=4294967295): " + div, 1},
+      {"NR holding text", compiled("{ NR = \"abc\"; x = 1 / 0 }"), "a\n", "",
+       "vane: line 1 (NR=0): " + div, 1},
+      {"in a function called from BEGIN", compiled("function f(a) { return a / 0 } BEGIN { f(1) }"),
+       "", "", "vane: line 1 (BEGIN): " + div, 1},
       {"output before the report is kept", compiled("BEGIN { print \"before\"; x = 1 / 0 }"), "",
-       "before\n", "vane: line 0 (BEGIN): " + div, 1},
+       "before\n", "vane: line 1 (BEGIN): " + div, 1},
       {"END after exit from the main pass", compiled("{ exit 3 } END { x = 1 / 0 }"), "a\n", "",
-       "vane: line 0 (END): " + div, 1},
+       "vane: line 1 (END): " + div, 1},
   });
 }
 
@@ -217,7 +227,7 @@ TEST(StartupRun, ReservedNamesRefusedAsAssignments) {
   const char* const functions[] = {"exp",     "index",   "int",     "length", "log",   "split",
                                    "sprintf", "sqrt",    "substr",  "rand",   "srand", "sin",
                                    "cos",     "atan2",   "sub",     "gsub",   "match", "system",
-                                   "ord",     "toupper", "tolower", "asort",  "close"};
+                                   "ord",     "toupper", "tolower", "asort",  "close", "fflush"};
   std::vector<Row> rows;
   for (const char* k : keywords)
     rows.push_back({k,
@@ -252,7 +262,7 @@ TEST(StartupRun, ReportBeforeBufferedOutput) {
                      compiled("BEGIN { print \"partial\"; printf \"no newline\"; x = 1 / 0 }"));
   ::chmod(exe.c_str(), 0755);
   e2e::Result r = e2e::run("/bin/bash", {"-c", "exec -a vane \"$0\" 2>&1", exe});
-  EXPECT_EQ(r.out, "vane: line 0 (BEGIN): division (/ or %) by zero\npartial\nno newline");
+  EXPECT_EQ(r.out, "vane: line 1 (BEGIN): division (/ or %) by zero\npartial\nno newline");
   EXPECT_EQ(r.status, 1);
   e2e::removetree(dir);
 }

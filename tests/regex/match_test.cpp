@@ -260,10 +260,17 @@ TEST(Match, RegisterCountLimitsWrites) {
   EXPECT_EQ(spanOf(regs[0], subject), Span(0, 2));
   EXPECT_EQ(spanOf(regs[1], subject), Span(0, 1));
   EXPECT_EQ(regs[2].startpos, sentinel);  // untouched: not below the count
-  // A back-reference to a group without a register: 16.
+  // A back-reference needs its group's register whatever the caller
+  // brings: the match takes registers of its own and fills the ones
+  // asked for.
   Prog q("(a)\\1");
-  EXPECT_EQ(rxmatch(&q.p, "aa", 1, regs, 0), RX_INTERNAL);
-  EXPECT_EQ(q.p.status, RX_INTERNAL);
+  regs[1].startpos = sentinel;
+  EXPECT_EQ(rxmatch(&q.p, "xaa", 1, regs, 0), RX_OK);
+  EXPECT_EQ(q.p.status, RX_OK);
+  EXPECT_EQ(spanOf(regs[0], "xaa"), Span(1, 3));
+  EXPECT_EQ(regs[1].startpos, sentinel);
+  EXPECT_EQ(rxmatch(&q.p, "xab", 1, regs, 0), RX_NOMATCH);
+  EXPECT_EQ(rxmatch(&q.p, "aa", 0, regs, 0), RX_OK);
   // No registers at all (count 0 with an array) still matches.
   EXPECT_EQ(rxmatch(&p.p, "xab", 0, regs, 0), RX_OK);
 }

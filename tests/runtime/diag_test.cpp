@@ -184,7 +184,7 @@ TEST(DiagDeathTest, WhileRunning) {
         vane::running = true;
         vane::phase = vane::BEGIN;
         vane::Node* t = vane::treenode(vane::ADD, nullptr, nullptr);
-        t->value.line = 42;
+        t->value.pos.line = 42;
         vane::curnode = t;
         vane::fatal("x");
       },

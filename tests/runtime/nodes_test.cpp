@@ -88,7 +88,8 @@ TEST(Nodes, FreshNodes) {
   Node* t = vane::treenode(vane::CONCAT, n, n);
   EXPECT_EQ(t->left, n);
   EXPECT_EQ(t->right, n);
-  EXPECT_EQ(t->value.line, 0);
+  EXPECT_EQ(t->value.pos.line, 0);
+  EXPECT_EQ(t->value.pos.file, 0);
   EXPECT_EQ(vane::intnode(-3)->flags, 0x0440);
   EXPECT_EQ(vane::realnode(0.5)->flags, 0x0880);
 }

@@ -46,6 +46,8 @@ img::Image compileprogram(const std::vector<SourceFile>& sources, const CompileO
                (options.eager_split == EagerSplit::WhenNFNamed && pool.findvariable("NF") >= 0);
   image.eager_split = eager ? 1 : 0;
   image.use_environ = pool.findvariable("ENVIRON") >= 0 ? 1 : 0;
+  if (options.linetable)
+    for (const SourceFile& source : sources) image.files.push_back(source.isfile ? source.name : "");
   return image;
 }
 

@@ -21,6 +21,9 @@ struct CompileOptions {
   // Initial values of variables, already decoded (command_value.h), in order;
   // a later value for the same name wins.
   std::vector<std::pair<std::string, std::string>> assignments;
+  // Whether the image carries a line table, so that run-time messages
+  // name the source file and line of the statement that failed.
+  bool linetable = true;
 };
 
 // A refused command-line assignment.

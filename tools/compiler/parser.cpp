@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "regex/regex.h"
 #include "tools/compiler/regex_literal.h"
 
 namespace vane::awkc {
@@ -48,7 +49,7 @@ struct ArgumentRange {
   int max;  // -1: any number
 };
 
-// Argument counts of the built-in functions, by image index (2 to 25).
+// Argument counts of the built-in functions, by image index (2 to 26).
 ArgumentRange argumentrange(int index) {
   static const ArgumentRange ranges[] = {
       {0, 1},  // exp
@@ -75,6 +76,7 @@ ArgumentRange argumentrange(int index) {
       {0, 1},  // tolower
       {2, 2},  // asort
       {1, 1},  // close
+      {0, 1},  // fflush
   };
   return ranges[index - img::FIRST_BUILTIN_INDEX];
 }
@@ -88,6 +90,37 @@ std::string countwords(const ArgumentRange& r) {
 
 const int SPLIT_INDEX = img::builtinindex("split");
 const int LENGTH_INDEX = img::builtinindex("length");
+
+// Names the runtime gives to its own variables: no function may take them.
+bool isbuiltinvariable(const std::string& name) {
+  static const char* const names[] = {"NR",     "FNR",    "NF",      "OFMT",     "CONVFMT",
+                                      "OFS",    "ORS",    "RS",      "FS",       "ARGC",
+                                      "ARGV",   "SUBSEP", "ENVIRON", "FILENAME", "SYMTAB"};
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// Counts one level of a nested construct for as long as it is parsed.
+class LevelScope {
+ public:
+  explicit LevelScope(int& level) : level_(level) { ++level_; }
+  ~LevelScope() { --level_; }
+  LevelScope(const LevelScope&) = delete;
+  LevelScope& operator=(const LevelScope&) = delete;
+
+ private:
+  int& level_;
+};
+
+// The runtime's message for a pattern that does not compile, or "".
+std::string regexerror(const std::string& text) {
+  rx::RegexProgram prog;
+  int status = rx::rxcompile(&prog, text.c_str(), rx::RX_EXTENDED);
+  rx::rxrelease(&prog);
+  if (status == 0) return "";
+  char msg[128];
+  rx::rxerrtext(status, msg, sizeof msg);
+  return msg;
+}
 
 NodeType assignmenttype(Tok t) {
   switch (t) {
@@ -142,10 +175,14 @@ void Parser::optnewlines() {
 
 // ---- tree building -------------------------------------------------------
 
+// An interior node, marked with the line of the statement it belongs to.
 int Parser::mk(NodeType type, int left, int right) {
   if (grouplist_ != NO_NODE && (left == grouplist_ || right == grouplist_))
     failat(grouplistat_, "a parenthesised list (a, b) must be followed by 'in' or be print's items");
-  return image_.interior(type, left, right);
+  int n = image_.interior(type, left, right);
+  image_.nodes[n].line = static_cast<uint16_t>(std::min(stmtat_.line, 0xFFFF));
+  image_.nodes[n].file = static_cast<uint16_t>(std::min(stmtat_.file + 1, 0xFFFF));
+  return n;
 }
 
 int Parser::seq(const std::vector<int>& items) {
@@ -201,8 +238,11 @@ int Parser::stringleaf(const std::string& text, const Location& at) {
 }
 
 int Parser::regexleaf(const std::string& awktext, const Location& at) {
+  std::string text = translateregex(awktext);
+  std::string bad = regexerror(text);
+  if (!bad.empty()) failat(at, "bad regular expression /" + awktext + "/: " + bad);
   std::string error;
-  int index = poolindex(pool_.regex(translateregex(awktext), error), at, error);
+  int index = poolindex(pool_.regex(text, error), at, error);
   img::TreeNode n;
   n.type = img::typebyte(REGEX);
   n.flags = F_EXPR;
@@ -258,11 +298,93 @@ void Parser::parseprogram() {
     if (!f.defined) failat(f.firstuse, "function '" + lit.text + "' is called but never defined");
     image_.bodies.push_back(f.body);
   }
+  checkarrayuse();
+  checknextuse();
+}
+
+void Parser::notearray(int node, const Location& at) {
+  if (node == NO_NODE) return;
+  unsigned t = img::typecode(image_.nodes[node].type);
+  if (t == VARIABLE || t == PARAM) arrayuse_.emplace(image_.nodes[node].index, at);
+}
+
+void Parser::notescalar(int node, const Location& at) {
+  if (node == NO_NODE) return;
+  unsigned t = img::typecode(image_.nodes[node].type);
+  if (t == VARIABLE || t == PARAM) scalaruse_.emplace(image_.nodes[node].index, at);
+}
+
+// A variable or parameter used as an array and assigned a scalar value,
+// and a plain variable passed to a parameter that the callee uses the
+// other way, cannot run: they are refused here rather than at run time.
+void Parser::checkarrayuse() const {
+  for (const auto& [record, at] : scalaruse_) {
+    auto array = arrayuse_.find(record);
+    if (array != arrayuse_.end())
+      failat(at, "'" + image_.pool[record].text + "' is used as an array (line " +
+                     std::to_string(array->second.line) + ") and cannot be assigned a scalar value");
+  }
+  for (const CallSite& call : calls_) {
+    auto params = functionparams_.find(call.callee);
+    if (params == functionparams_.end()) continue;
+    for (size_t i = 0; i < call.args.size() && i < params->second.size(); ++i) {
+      int arg = call.args[i], param = params->second[i];
+      if (arg < 0) continue;
+      const std::string what = "'" + image_.pool[arg].text + "' is passed to parameter '" +
+                               image_.pool[param].text + "' of " + call.callee;
+      if (arrayuse_.count(arg) && scalaruse_.count(param))
+        failat(call.at, "array " + what + ", which is assigned a scalar value (line " +
+                            std::to_string(scalaruse_.at(param).line) + ")");
+      if (scalaruse_.count(arg) && arrayuse_.count(param))
+        failat(call.at, "scalar " + what + ", which is used as an array (line " +
+                            std::to_string(arrayuse_.at(param).line) + ")");
+    }
+  }
+}
+
+// `next` cannot run in BEGIN or END: neither directly (refused where it
+// stands) nor in a function that a BEGIN or END action calls, directly or
+// through other functions.
+void Parser::checknextuse() const {
+  std::set<std::string> reaching;
+  for (const auto& [name, at] : functionnext_) reaching.insert(name);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [caller, callees] : callees_) {
+      if (reaching.count(caller)) continue;
+      for (const std::string& callee : callees)
+        if (reaching.count(callee)) {
+          reaching.insert(caller);
+          grew = true;
+          break;
+        }
+    }
+  }
+  for (const CallSite& call : calls_) {
+    if ((call.context == Context::Begin || call.context == Context::End) && reaching.count(call.callee))
+      failat(call.at, "function '" + call.callee + "' runs 'next', which " +
+                          (call.context == Context::Begin ? "a BEGIN" : "an END") + " action cannot");
+  }
+}
+
+// A pattern selects a record when its value is true as a condition: a
+// non-empty text, a non-zero number, a numeric text by its value. The
+// runtime tests a pattern by its integer, so every pattern that is not
+// already 0 or 1 is compiled as !!pattern.
+int Parser::truth(int pattern) {
+  switch (img::typecode(image_.nodes[pattern].type)) {
+    case LT: case LE: case GT: case GE: case EQ: case NE:
+    case MATCH: case NOMATCH: case AND: case OR: case NOT: case IN: case REGEX:
+      return pattern;
+    default:
+      return mk(NOT, mk(NOT, pattern));
+  }
 }
 
 // One item: a function definition or a rule. Returns true when it ended with
 // a "}" (a following item may then start on the same line).
 bool Parser::item(std::vector<int>& rules) {
+  stmtat_ = tok_.at;
   if (at(Tok::Function)) {
     functiondef();
     return true;
@@ -274,7 +396,9 @@ bool Parser::item(std::vector<int>& rules) {
     if (!at(Tok::LBrace)) fail("expected '{' after " + word + ", found " + describe(tok_));
     if (end) hasmain_ = true;
     int pattern = mk(end ? END : BEGIN);
+    context_ = end ? Context::End : Context::Begin;
     rules.push_back(mk(RULE, pattern, seq(action())));
+    context_ = Context::Main;
     return true;
   }
   hasmain_ = true;
@@ -282,11 +406,11 @@ bool Parser::item(std::vector<int>& rules) {
     rules.push_back(mk(RULE, NO_NODE, seq(action())));
     return true;
   }
-  int pattern = expr();
+  int pattern = truth(expr());
   if (at(Tok::Comma)) {
     advance();
     optnewlines();
-    pattern = mk(LIST, pattern, expr());
+    pattern = mk(LIST, pattern, truth(expr()));
   }
   if (at(Tok::LBrace)) {
     rules.push_back(mk(RULE, pattern, seq(action())));
@@ -300,6 +424,8 @@ void Parser::functiondef() {
   advance();
   if (at(Tok::Builtin)) fail("cannot define a function named like the built-in '" + tok_.text + "'");
   if (!at(Tok::Name) && !at(Tok::FuncName)) fail("expected a function name, found " + describe(tok_));
+  if (isbuiltinvariable(tok_.text))
+    fail("cannot define a function named like the built-in variable '" + tok_.text + "'");
   std::string name = tok_.text;
   Location nameat = tok_.at;
   advance();
@@ -328,7 +454,11 @@ void Parser::functiondef() {
   expect(Tok::RParen, "')' to end the parameter list");
   optnewlines();
   if (!at(Tok::LBrace)) fail("expected '{' to begin the body of function '" + name + "', found " + describe(tok_));
+  std::vector<int>& records = functionparams_[name];
+  for (int leaf : params) records.push_back(image_.nodes[leaf].index);
+  context_ = Context::Function;
   int body = seq(action());
+  context_ = Context::Main;
   FunctionInfo& f = functions_[name];
   f.defined = true;
   f.body = mk(FUNCBODY, seq(params), body);
@@ -361,6 +491,15 @@ void Parser::statementlist(std::vector<int>& out) {
 // enclosing list and empty statements add nothing.
 void Parser::statement(std::vector<int>& out) {
   NestingGuard guard(*this);
+  // The statement's nodes carry the line it begins on; a statement nested
+  // in it marks its own, and this one's line holds again after it.
+  const Location outer = stmtat_;
+  stmtat_ = tok_.at;
+  struct Restore {
+    Location& at;
+    Location saved;
+    ~Restore() { at = saved; }
+  } restore{stmtat_, outer};
   switch (tok_.kind) {
     case Tok::LBrace: {
       std::vector<int> inner = action();
@@ -409,14 +548,19 @@ int Parser::simplestatement() {
     case Tok::Delete:
       return deletestatement();
     case Tok::Next:
+      if (context_ == Context::Begin || context_ == Context::End)
+        fail(std::string("'next' cannot be used in ") + (context_ == Context::Begin ? "a BEGIN" : "an END") +
+             " action");
+      if (context_ == Context::Function) functionnext_.emplace(function_, tok_.at);
       advance();
       return mk(NEXT);
     case Tok::Break:
+    case Tok::Continue: {
+      if (loopdepth_ == 0) fail("'" + tok_.text + "' outside a loop");
+      bool isbreak = at(Tok::Break);
       advance();
-      return mk(BREAK);
-    case Tok::Continue:
-      advance();
-      return mk(CONTINUE);
+      return mk(isbreak ? BREAK : CONTINUE);
+    }
     case Tok::Exit:
       advance();
       return mk(EXIT, startsexpression() ? expr() : NO_NODE);
@@ -425,10 +569,23 @@ int Parser::simplestatement() {
       advance();
       return mk(RETURN, startsexpression() ? expr() : NO_NODE);
     default: {
+      if (at(Tok::Name) && tok_.text == "nextfile" && peek().kind != Tok::Assign && peek().kind != Tok::LBracket)
+        fail("'nextfile' is not supported");
       int e = expr();
       if (e == grouplist_) failat(grouplistat_, "a parenthesised list (a, b) must be followed by 'in'");
       return e;
     }
+  }
+}
+
+// The first or third part of a for head: an expression, print, printf or
+// delete.
+int Parser::forpart() {
+  switch (tok_.kind) {
+    case Tok::Next: case Tok::Break: case Tok::Continue: case Tok::Exit: case Tok::Return:
+      fail("'" + tok_.text + "' cannot stand in the head of 'for'");
+    default:
+      return simplestatement();
   }
 }
 
@@ -461,6 +618,7 @@ int Parser::whilestatement() {
     advance();
   } else {
     optnewlines();
+    LevelScope loop(loopdepth_);
     statement(body);
   }
   return mk(WHILE, cond, seq(body));
@@ -470,7 +628,10 @@ int Parser::dostatement() {
   advance();
   optnewlines();
   std::vector<int> body;
-  statement(body);
+  {
+    LevelScope loop(loopdepth_);
+    statement(body);
+  }
   while (at(Tok::Newline) || at(Tok::Semicolon)) advance();
   expect(Tok::While, "'while' after the body of 'do'");
   expect(Tok::LParen, "'(' after 'while'");
@@ -483,7 +644,7 @@ int Parser::dostatement() {
 int Parser::forstatement() {
   advance();
   expect(Tok::LParen, "'(' after 'for'");
-  int init = at(Tok::Semicolon) ? NO_NODE : simplestatement();
+  int init = at(Tok::Semicolon) ? NO_NODE : forpart();
   if (init != NO_NODE && at(Tok::RParen) && img::typecode(image_.nodes[init].type) == IN) {
     // for (var in array): the IN node turns round to IN(variable, array).
     img::TreeNode& in = image_.nodes[init];
@@ -492,10 +653,15 @@ int Parser::forstatement() {
     if (vt != img::typebyte(VARIABLE) && vt != img::typebyte(PARAM))
       fail("expected a variable before 'in' in 'for (variable in array)'");
     std::swap(in.left, in.right);
+    notescalar(in.left, tok_.at);
+    notearray(in.right, tok_.at);
     advance();
     optnewlines();
     std::vector<int> body;
-    statement(body);
+    {
+      LevelScope loop(loopdepth_);
+      statement(body);
+    }
     return mk(FORIN, init, seq(body));
   }
   expect(Tok::Semicolon, "';' after the initialisation of 'for'");
@@ -503,11 +669,14 @@ int Parser::forstatement() {
   int cond = at(Tok::Semicolon) ? NO_NODE : expr();
   expect(Tok::Semicolon, "';' after the condition of 'for'");
   optnewlines();
-  int incr = at(Tok::RParen) ? NO_NODE : simplestatement();
+  int incr = at(Tok::RParen) ? NO_NODE : forpart();
   expect(Tok::RParen, "')' to end the head of 'for'");
   optnewlines();
   std::vector<int> body;
-  statement(body);
+  {
+    LevelScope loop(loopdepth_);
+    statement(body);
+  }
   int head = mk(LIST, init, mk(LIST, cond, incr));
   return mk(FOR, head, seq(body));
 }
@@ -542,10 +711,12 @@ int Parser::printstatement() {
 int Parser::deletestatement() {
   advance();
   if (!at(Tok::Name)) fail("expected an array name after 'delete', found " + describe(tok_));
+  Location where = tok_.at;
   int target = namedreference();
   uint8_t t = image_.nodes[target].type;
   if (t != img::typebyte(INDEX) && t != img::typebyte(VARIABLE) && t != img::typebyte(PARAM))
     fail("'delete' needs an array or an array element");
+  if (t != img::typebyte(INDEX)) notearray(target, where);
   return mk(DELETE, target);
 }
 
@@ -567,6 +738,7 @@ int Parser::expr() {
   if (type == UNUSED309) return lhs;
   if (!islvalue(lhs))
     fail("the left side of '" + tok_.text + "' must be a variable, an array element or a field");
+  notescalar(lhs, tok_.at);
   advance();
   int rhs = expr();
   return mk(type, lhs, rhs);
@@ -609,7 +781,9 @@ int Parser::inexpr() {
   int left = matchexpr();
   while (at(Tok::In)) {
     advance();
+    Location where = tok_.at;
     int array = arrayname();
+    notearray(array, where);
     left = mk(IN, array, left);
   }
   return left;
@@ -647,16 +821,7 @@ int Parser::comparison() {
   }
 }
 
-int Parser::pipegetline() {
-  int left = concatenation();
-  while (at(Tok::Pipe) && peek().kind == Tok::Getline) {
-    advance();
-    advance();
-    int target = optlvalue();
-    left = mk(GETLINE, target, mk(PIPEIN, left));
-  }
-  return left;
-}
+int Parser::pipegetline() { return concatenation(); }
 
 bool Parser::startsconcat() const {
   switch (tok_.kind) {
@@ -669,10 +834,24 @@ bool Parser::startsconcat() const {
   }
 }
 
+// Concatenation, and "| getline" applied to the text built so far: the
+// getline binds tighter than a concatenation that follows it, so
+// "cmd" | getline x y is ("cmd" | getline x) y.
 int Parser::concatenation() {
   int left = additive();
-  while (startsconcat()) left = mk(CONCAT, left, additive());
-  return left;
+  for (;;) {
+    if (at(Tok::Pipe) && peek().kind == Tok::Getline) {
+      advance();
+      advance();
+      Location where = tok_.at;
+      int target = optlvalue();
+      notescalar(target, where);
+      left = mk(GETLINE, target, mk(PIPEIN, left));
+      continue;
+    }
+    if (!startsconcat()) return left;
+    left = mk(CONCAT, left, additive());
+  }
 }
 
 int Parser::additive() {
@@ -732,6 +911,7 @@ int Parser::postfix() {
   int operand = primary();
   if ((at(Tok::Incr) || at(Tok::Decr)) && islvalue(operand)) {
     NodeType type = at(Tok::Incr) ? POSTINC : POSTDEC;
+    notescalar(operand, tok_.at);
     advance();
     return mk(type, operand);
   }
@@ -755,14 +935,24 @@ int Parser::primary() {
       advance();
       return regexleaf(re.text, re.at);
     }
-    case Tok::Dollar:
+    case Tok::Dollar: {
+      // A ++ or -- right after a field applies to it, also to a field
+      // inside another one's operand: $$a++++ is $(($a)++)++.
       advance();
-      return mk(FIELD, fieldoperand());
+      int field = mk(FIELD, fieldoperand());
+      if (at(Tok::Incr) || at(Tok::Decr)) {
+        NodeType type = at(Tok::Incr) ? POSTINC : POSTDEC;
+        advance();
+        field = mk(type, field);
+      }
+      return field;
+    }
     case Tok::Incr:
     case Tok::Decr: {
       advance();
       int operand = primary();
       if (!islvalue(operand)) failat(t.at, "'" + t.text + "' needs a variable, an array element or a field");
+      notescalar(operand, t.at);
       return mk(t.kind == Tok::Incr ? PREINC : PREDEC, operand);
     }
     case Tok::LParen: {
@@ -789,7 +979,9 @@ int Parser::primary() {
       return callbuiltin();
     case Tok::Getline: {
       advance();
+      Location where = tok_.at;
       int target = optlvalue();
+      notescalar(target, where);
       if (!at(Tok::Lt)) return mk(GETLINE, target);
       advance();
       int file = primary();
@@ -806,24 +998,27 @@ int Parser::primary() {
 
 // The operand of "$": a primary, or a unary operator applied to one, so that
 // $NF-1 is ($NF)-1 while $-1 and $++i work.
+// The operand of "$": a primary, or a unary operator applied to an operand
+// with its own ++, -- and ^, so that $NF-1 is ($NF)-1 while $-1, $++i and
+// $+i++ (that is $(+(i++))) work.
 int Parser::fieldoperand() {
   NestingGuard guard(*this);
   if (at(Tok::Minus) || at(Tok::Plus)) {
     bool minus = at(Tok::Minus);
     Location sign = tok_.at;
     advance();
-    if (at(Tok::Number)) {
+    if (at(Tok::Number) && peek().kind != Tok::Caret) {
       std::string text = minus ? "-" + tok_.text : tok_.text;
       advance();
       return numberleaf(text, sign);
     }
-    int operand = fieldoperand();
+    int operand = power();
     int zero = numberleaf("0", sign);
     return minus ? mk(SUB, zero, operand) : mk(ADD, operand, zero);
   }
   if (at(Tok::Not)) {
     advance();
-    return mk(NOT, fieldoperand());
+    return mk(NOT, power());
   }
   return primary();
 }
@@ -844,6 +1039,7 @@ int Parser::namedreference() {
   advance();
   if (!at(Tok::LBracket)) return nameleaf(name.text, name.at);
   int array = nameleaf(name.text, name.at);
+  notearray(array, name.at);
   advance();
   FlagScope scope(nogt_, false);
   std::vector<int> subscripts;
@@ -870,6 +1066,11 @@ int Parser::calluser() {
   if (!at(Tok::RParen)) exprlist(args);
   optnewlines();
   expect(Tok::RParen, "')' to end the arguments of " + name.text);
+  CallSite call{name.text, {}, name.at, context_};
+  for (int a : args)
+    call.args.push_back(img::typecode(image_.nodes[a].type) == VARIABLE ? image_.nodes[a].index : -1);
+  calls_.push_back(std::move(call));
+  if (!function_.empty()) callees_[function_].insert(name.text);
   return mk(CALL, callee, seq(args));
 }
 
@@ -894,10 +1095,16 @@ int Parser::callbuiltin() {
       Token re = lexer_.rescanregex(tok_);
       advance();
       std::string text = translateregex(re.text);
+      std::string bad = text.size() > 1 ? regexerror(text) : "";
+      if (!bad.empty()) failat(re.at, "bad regular expression /" + re.text + "/: " + bad);
       args.push_back(stringleaf(text == " " ? "[ ]" : text, re.at));
       continue;
     }
+    Location where = tok_.at;
     args.push_back(expr());
+    const std::string& fn = name.text;
+    if ((fn == "split" && args.size() == 2) || fn == "asort") notearray(args.back(), where);
+    if ((fn == "sub" || fn == "gsub") && args.size() == 3) notescalar(args.back(), where);
     optnewlines();
   }
   advance();

@@ -56,6 +56,14 @@ class Parser {
   int functionleaf(const std::string& name, const Location& at);
   int builtinleaf(int index);
 
+  // Checks that need the whole program, made when it is read.
+  void notearray(int node, const Location& at);
+  void notescalar(int node, const Location& at);
+  void checkarrayuse() const;
+  void checknextuse() const;
+  int truth(int pattern);
+  int forpart();
+
   // Items and statements.
   bool item(std::vector<int>& rules);
   void functiondef();
@@ -107,11 +115,35 @@ class Parser {
   bool hasmain_ = false;
   bool nogt_ = false;  // inside print's items: ">" redirects
   int depth_ = 0;
+  Location stmtat_;  // where the statement (or rule) being parsed begins
   int grouplist_ = img::NO_NODE;  // a "(a, b)" not followed by "in"
   Location grouplistat_;
   std::string function_;  // the function being parsed, if any
   std::vector<std::string> params_;
   std::map<std::string, FunctionInfo> functions_;
+
+  // Where the statements being parsed run: `next` is refused in BEGIN and
+  // END actions, break and continue outside loops.
+  enum class Context { Main, Begin, End, Function };
+  Context context_ = Context::Main;
+  int loopdepth_ = 0;
+
+  // The first use as an array and the first scalar assignment of each
+  // variable and parameter, by pool record.
+  std::map<int, Location> arrayuse_;
+  std::map<int, Location> scalaruse_;
+  // Every call of a user function, with the pool record of each argument
+  // that is a plain variable (-1 for any other argument).
+  struct CallSite {
+    std::string callee;
+    std::vector<int> args;
+    Location at;
+    Context context;
+  };
+  std::vector<CallSite> calls_;
+  std::map<std::string, std::vector<int>> functionparams_;  // pool records, in order
+  std::map<std::string, Location> functionnext_;            // the first `next` in a body
+  std::map<std::string, std::set<std::string>> callees_;    // functions a body calls
 };
 
 }  // namespace vane::awkc

@@ -10,6 +10,9 @@ namespace vane::awkc {
 struct SourceFile {
   std::string name;  // as shown in messages
   std::string text;
+  // False for program text given on the command line: run-time messages
+  // then give its line without a file name.
+  bool isfile = true;
 };
 
 struct Location {

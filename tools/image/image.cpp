@@ -40,7 +40,8 @@ size_t userfunccount(const Image& image) {
 static const char* const builtinnames[] = {
     "exp",   "getline", "index", "int",   "length",  "log",     "split",   "sprintf",
     "sqrt",  "substr",  "rand",  "srand", "sin",     "cos",     "atan2",   "sub",
-    "gsub",  "match",   "system", "ord",  "toupper", "tolower", "asort",   "close"};
+    "gsub",  "match",   "system", "ord",  "toupper", "tolower", "asort",   "close",
+    "fflush"};
 
 const char* builtinname(int index) {
   if (index < FIRST_BUILTIN_INDEX || index > LAST_BUILTIN_INDEX) return nullptr;

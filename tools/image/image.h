@@ -57,6 +57,10 @@ struct TreeNode {
   uint16_t index = 0;
   int left = NO_NODE;
   int right = NO_NODE;
+  // Where a compiled interior node comes from: its source line, and its
+  // file as 1 + an index into Image::files (0: not known).
+  uint16_t line = 0;
+  uint16_t file = 0;
 };
 
 struct Image {
@@ -69,7 +73,10 @@ struct Image {
   std::vector<TreeNode> nodes;  // arena of every tree below
   std::vector<int> bodies;      // one FUNCBODY tree per USERFUNC record, pool order
   int program = NO_NODE;        // the rules
-  std::string trailing;         // bytes after the program tree (never read by the loader)
+  std::string trailing;         // bytes after the program tree and its line table
+  // The source files of a compiled program, named by the nodes' `file`.
+  // When there are any, the image carries a line table (line_table.h).
+  std::vector<std::string> files;
 
   int addnode(const TreeNode& n) {
     nodes.push_back(n);
@@ -83,11 +90,11 @@ struct Image {
 // Number of USERFUNC records in the pool: the number of bodies the image holds.
 size_t userfunccount(const Image& image);
 
-// Name of the built-in function with image index `index` (2 to 25), or nullptr.
+// Name of the built-in function with image index `index` (2 to 26), or nullptr.
 const char* builtinname(int index);
 // Image index of the named built-in function, or 0 when there is none.
 int builtinindex(std::string_view name);
 constexpr int FIRST_BUILTIN_INDEX = 2;
-constexpr int LAST_BUILTIN_INDEX = 25;
+constexpr int LAST_BUILTIN_INDEX = 26;
 
 }  // namespace vane::img

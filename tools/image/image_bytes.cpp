@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/image/line_table.h"
+
 namespace vane::img {
 
 namespace {
@@ -221,6 +223,7 @@ std::string writeimage(const Image& image) {
   }
   for (int body : image.bodies) writetree(out, image, body);
   writetree(out, image, image.program);
+  out += linetable(image);
   out += image.trailing;
   return out;
 }
