@@ -190,10 +190,17 @@ __attribute__((noinline)) Node* exprconcat(Node* n, size_t reserve) {
 }
 
 // The target of ++, -- and compound assignments: an INDEX is reduced to its
-// element once, so its subscript is evaluated once.
+// element once, so its subscript is evaluated once; a field whose number
+// is an expression becomes a field of that number, evaluated once, so
+// that $(i++)++ steps i once.
 Node* target(Node* L) {
   if (!L) fatal("lvalue required in assignment");
   if (L->type == INDEX) return exprreduce(L);
+  if (L->type == FIELD && L->left && (L->left->flags & F_EXPR)) {
+    Node* field = treenode(FIELD, intnode(exprint(L->left)), nullptr);
+    field->flags = F_EXPR;
+    return field;
+  }
   return L;
 }
 

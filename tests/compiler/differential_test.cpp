@@ -280,6 +280,20 @@ const Program corpus[] = {
     {R"awk({ printf "%5s|%-5s|%05.1f\n", $1, $1, $2 })awk",
      "a value exactly half-way rounds up in printf"},
     {R"awk({ print substr($1, 2, 3), index($1, "a") })awk"},
+    // Faults mended in the compiler and the runtime, where gawk agrees.
+    {R"awk(BEGIN { y = "s"; a = ("echo A" | getline x y); print a, x })awk"},
+    {R"awk(BEGIN { "echo " "hi" | getline x; print x })awk"},
+    {R"awk(BEGIN { for (print 9; 0;); print "ok" })awk"},
+    {R"awk(BEGIN { for (i = 0; i < 3; printf "%d", i++); print "" })awk"},
+    {R"awk(BEGIN { for (i = 0; i < 3; print "incr", i) { i++; if (i == 2) continue; print "body", i } })awk"},
+    {R"awk(function h(b, c) { b[1] = 1; print c[1] } function f(p) { h(p, p) } BEGIN { f(a) })awk"},
+    {R"awk(function h(b, c) { b[1] = 1; c[2] = 2 } function f(a) { h(a, a); print a[1], a[2] } BEGIN { f(x) })awk"},
+    {R"awk(BEGIN { $0 = "5 7"; i = 1; x = $+i++; print x, i, $0 })awk"},
+    {R"awk(BEGIN { $0 = "3 4 5 6 7 8 9"; a = 3; print $$a++++ })awk"},
+    {R"awk($1)awk"},
+    {R"awk($2 { print "pay", $1 })awk"},
+    {R"awk(substr($1, 1, 1) == "M")awk"},
+    {R"awk(BEGIN { print "x" > "f.out"; print fflush("f.out"), fflush(); close("f.out"); getline l < "f.out"; print l })awk"},
 };
 // clang-format on
 
