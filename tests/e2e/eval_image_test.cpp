@@ -101,10 +101,11 @@ TEST(EvalImage, FunctionSymbolErrors) {
 
 namespace {
 
-// What the runtime does with trees that the compiler no longer writes but
+// What the runtime does with trees that the compiler does not write but
 // other images may hold: a pattern tested by its integer value, break and
 // continue outside a loop ending the rule's pass, a statement in the head
-// of a for loop, a parameter holding an array given a scalar value.
+// of a for loop, a parameter holding an array given a scalar value, a
+// pattern literal with a back-reference (AWK source reads \1 as a byte).
 TEST(EvalImage, TreesTheCompilerDoesNotWrite) {
   struct Case {
     const char* name;
@@ -137,6 +138,9 @@ TEST(EvalImage, TreesTheCompilerDoesNotWrite) {
        "func 0 \"f\"\n  (FUNCBODY (PARAM#1) (ASSIGN (PARAM#1) (CONSTANT#2)))\nprogram\n  "
        "(RULE (BEGIN) (LIST (ASSIGN (INDEX (VARIABLE#3) (CONSTANT#4)) (CONSTANT#4)) (CALL (USERFUNC#0) (VARIABLE#3))))",
        "", "", "prog: line 0 (BEGIN): array \"a\" cannot be used as a scalar\n", 1},
+      {"backreference_in_a_pattern_literal", "  0 REGEX 0x0200 \"(a)\\\\1\"\n  1 REGEX 0x0200 \"^(.)(.).?\\\\2\\\\1$\"\n",
+       "(LIST (RULE (REGEX#0) (PRINT)) (RULE (REGEX#1) (PRINT)))", "aab\nab\nabba\nxyzyx\nabc\n",
+       "aab\nabba\nxyzyx\n", "", 0},
   };
   for (const Case& r : rows) {
     SCOPED_TRACE(r.name);
