@@ -160,24 +160,51 @@ class Analyser {
       default:
         break;
     }
-    BoxHeader box;
-    if (parseboxheader(t, box)) {
-      startbox(box, line.number);
-      return true;
+    // Each family of messages starts with its own letters; the others are
+    // not tried.
+    switch (t[0]) {
+      case 'O':
+      case 'U':
+      case 'T':
+      case 'L':
+      case 'P':
+      case 'C': {
+        BoxHeader box;
+        if (t[0] != 'P' && t[0] != 'C' && parseboxheader(t, box)) {
+          startbox(box, line.number);
+          return true;
+        }
+        WarningHeader warning;
+        if ((t[0] == 'L' || t[0] == 'P' || t[0] == 'C') && parsewarningheader(t, warning)) {
+          startwarning(warning, t, line.number);
+          return true;
+        }
+        break;
+      }
+      case 'M':
+        if (startswith(t, kMissingCharacter)) {
+          missingcharacter(t, line.number);
+          return true;
+        }
+        break;
+      default:
+        break;
     }
-    WarningHeader warning;
-    if (parsewarningheader(t, warning)) {
-      startwarning(warning, t, line.number);
-      return true;
-    }
-    if (startswith(t, kMissingCharacter)) {
-      missingcharacter(t, line.number);
-      return true;
-    }
-    EngineWarning engine;
-    if (parseenginewarning(t, engine)) {
-      startengine(engine, line.number);
-      return true;
+    switch (t[0]) {
+      case 'p':
+      case 'w':
+      case 'L':
+      case 'l':
+      case 'X': {
+        EngineWarning engine;
+        if (parseenginewarning(t, engine)) {
+          startengine(engine, line.number);
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
     }
     FileLineError fle;
     if (parsefilelineerror(t, fle)) {

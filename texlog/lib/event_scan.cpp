@@ -1,20 +1,12 @@
 #include "texlog/lib/event_scan.h"
 
-#include <array>
 
+#include "texlog/lib/byte_search.h"
 #include "texlog/lib/text.h"
 
 namespace texlog {
 
 namespace {
-
-constexpr std::array<bool, 256> kInteresting = [] {
-  std::array<bool, 256> table{};
-  table[static_cast<unsigned char>('(')] = true;
-  table[static_cast<unsigned char>(')')] = true;
-  table[static_cast<unsigned char>('[')] = true;
-  return table;
-}();
 
 // What may stand right before a ")" that TeX writes on closing a file.
 bool closeneighbour(char c) {
@@ -42,9 +34,8 @@ PageMarks EventScanner::scan(std::string_view text) {
   int textparens = 0;
   std::size_t nameend = std::string_view::npos;  // just after the last file name
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = findany(text, 0, n, '(', ')', '['); i < n; i = findany(text, i + 1, n, '(', ')', '[')) {
     char c = text[i];
-    if (!kInteresting[static_cast<unsigned char>(c)]) continue;
     if (c == '(') {
       std::string_view name;
       std::size_t length = names_.match(text.substr(i + 1), name);

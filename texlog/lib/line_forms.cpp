@@ -10,9 +10,12 @@ namespace {
 // "NAME Warning: " / "NAME Error: " after a prefix such as "Package ":
 // NAME has no spaces. Returns the position after the marker's ": ".
 std::size_t namedmarker(std::string_view rest, std::string_view marker, std::string_view& name) {
-  std::size_t space = rest.find(' ');
-  if (space == 0 || space == std::string_view::npos) return 0;
+  std::size_t space = 0;
+  while (space < rest.size() && rest[space] != ' ') ++space;
+  if (space == 0 || space == rest.size()) return 0;
   std::string_view after = rest.substr(space + 1);
+  // "Warning: " and "Error: " differ in their first letter: a quick test.
+  if (after.empty() || (after[0] | 0x20) != (marker[0] | 0x20)) return 0;
   if (after.size() < marker.size() || !equalsnocase(after.substr(0, marker.size()), marker)) return 0;
   name = rest.substr(0, space);
   return space + 1 + marker.size();
@@ -39,26 +42,31 @@ bool parseerrorline(std::string_view line, std::string_view& message) {
   return true;
 }
 
+// The file name ends at the first colon (a drive letter's aside): a name
+// holding a colon of its own is not read in this form.
 bool parsefilelineerror(std::string_view line, FileLineError& out) {
-  std::size_t from = 0;
-  while (true) {
-    std::size_t colon = line.find(':', from);
-    if (colon == std::string_view::npos) return false;
-    from = colon + 1;
-    if (colon == 0) continue;
-    long number = 0;
-    std::size_t digits = readnumber(line.substr(colon + 1), number);
-    if (digits == 0) continue;
-    std::size_t after = colon + 1 + digits;
-    if (after >= line.size() || line[after] != ':') continue;
-    if (after + 1 < line.size() && line[after + 1] != ' ') continue;
-    std::string_view file = line.substr(0, colon);
-    if (!ispathshaped(file)) continue;
-    out.file = file;
-    out.line = number;
-    out.message = after + 2 <= line.size() ? line.substr(after + 2) : std::string_view();
-    return true;
+  if (line.size() < 5) return false;
+  switch (line[0]) {  // characters no file name starts with
+    case ' ': case '(': case ')': case '[': case ']': case '\\': case '<': case '{': case '}': case '!': case '*':
+      return false;
+    default:
+      break;
   }
+  std::size_t colon = line.find(':');
+  if (colon == 1 && isalpha(line[0])) colon = line.find(':', 2);
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 >= line.size() || !isdigit(line[colon + 1]))
+    return false;
+  long number = 0;
+  std::size_t digits = readnumber(line.substr(colon + 1), number);
+  std::size_t after = colon + 1 + digits;
+  if (after >= line.size() || line[after] != ':') return false;
+  if (after + 1 < line.size() && line[after + 1] != ' ') return false;
+  std::string_view file = line.substr(0, colon);
+  if (!ispathshaped(file)) return false;
+  out.file = file;
+  out.line = number;
+  out.message = after + 2 <= line.size() ? line.substr(after + 2) : std::string_view();
+  return true;
 }
 
 bool isfatalremark(std::string_view message) {
@@ -88,14 +96,16 @@ bool parseboxheader(std::string_view line, BoxHeader& out) {
   };
   static constexpr Kind kKinds[] = {
       {"Overfull \\", "overfull"}, {"Underfull \\", "underfull"}, {"Tight \\", "tight"}, {"Loose \\", "loose"}};
-  std::string_view rest;
-  for (const Kind& k : kKinds) {
-    if (startswith(line, k.prefix)) {
-      out.category = k.category;
-      rest = line.substr(k.prefix.size());
-      break;
-    }
-  }
+  if (line.empty()) return false;
+  // The first letter tells which of the four it can be.
+  const Kind* kind = line[0] == 'O'   ? &kKinds[0]
+                     : line[0] == 'U' ? &kKinds[1]
+                     : line[0] == 'T' ? &kKinds[2]
+                     : line[0] == 'L' ? &kKinds[3]
+                                      : nullptr;
+  if (kind == nullptr || !startswith(line, kind->prefix)) return false;
+  out.category = kind->category;
+  std::string_view rest = line.substr(kind->prefix.size());
   if (!startswith(rest, "hbox (") && !startswith(rest, "vbox (")) return false;
   // An empty box text is printed on the header line: "... active []".
   std::string_view head = trimright(line);
@@ -130,31 +140,33 @@ bool parseboxheader(std::string_view line, BoxHeader& out) {
 }
 
 bool parsewarningheader(std::string_view line, WarningHeader& out) {
+  std::string_view rest;
+  std::string_view category;
+  if (startswith(line, "LaTeX ")) {
+    rest = line.substr(6);
+    if (startswith(rest, "Warning: ")) {
+      out = {"latex", "LaTeX", rest.substr(9), ""};
+      return true;
+    }
+    if (startswith(rest, "Font Warning: ")) {
+      out = {"font", "LaTeX", rest.substr(14), "Font"};
+      return true;
+    }
+    category = "latex";
+  } else if (startswith(line, "Package ")) {
+    rest = line.substr(8);
+    category = "package";
+  } else if (startswith(line, "Class ")) {
+    rest = line.substr(6);
+    category = "class";
+  } else {
+    return false;
+  }
   std::string_view name;
-  if (startswith(line, "LaTeX Warning: ")) {
-    out = {"latex", "LaTeX", line.substr(15), ""};
-    return true;
-  }
-  if (startswith(line, "LaTeX Font Warning: ")) {
-    out = {"font", "LaTeX", line.substr(20), "Font"};
-    return true;
-  }
-  struct Prefix {
-    std::string_view prefix, category;
-  };
-  static constexpr Prefix kPrefixes[] = {{"Package ", "package"}, {"Class ", "class"}, {"LaTeX ", "latex"}};
-  for (const Prefix& p : kPrefixes) {
-    if (!startswith(line, p.prefix)) continue;
-    std::string_view rest = line.substr(p.prefix.size());
-    std::size_t after = namedmarker(rest, "Warning: ", name);
-    if (after == 0) return false;
-    out.category = p.category;
-    out.package = name;
-    out.text = rest.substr(after);
-    out.continuation = name;
-    return true;
-  }
-  return false;
+  std::size_t after = namedmarker(rest, "Warning: ", name);
+  if (after == 0) return false;
+  out = {category, name, rest.substr(after), name};
+  return true;
 }
 
 ErrorOrigin classifyerror(std::string_view message) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "texlog/lib/limits.h"
@@ -49,6 +50,23 @@ bool LineReader::fill() {
 }
 
 bool LineReader::next(PhysicalLine& line) {
+  // The common case first: a whole line in the buffer.
+  {
+    const char* start = buffer_.data() + begin_;
+    std::size_t span = std::min(end_ - begin_, kMaxPhysicalPiece + 1);
+    const void* lf = span > 0 ? std::memchr(start, '\n', span) : nullptr;
+    if (lf != nullptr) {
+      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      begin_ += length + 1;
+      if (length > 0 && start[length - 1] == '\r') --length;
+      if (!continuing_) ++number_;
+      continuing_ = false;
+      line.text = std::string_view(start, length);
+      line.number = number_;
+      line.cut = false;
+      return true;
+    }
+  }
   std::size_t scanned = 0;  // bytes after begin_ known to hold no LF
   for (;;) {
     const char* start = buffer_.data() + begin_;

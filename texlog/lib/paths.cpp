@@ -15,7 +15,13 @@ std::string displaypath(std::string_view root, std::string_view name) {
     joined.assign(root);
     if (joined.back() != '/') joined += '/';
   }
+  // "./" at the start goes; other dot segments need the general rule.
+  while (startswith(name, "./")) name.remove_prefix(2);
   joined.append(name);
+  bool plain = joined.find("/./") == std::string::npos && joined.find("/../") == std::string::npos &&
+               joined.find("//") == std::string::npos && !startswith(joined, "../") && !startswith(joined, "./") &&
+               !endswith(joined, "/.") && !endswith(joined, "/..");
+  if (plain) return joined;
   std::string normal = std::filesystem::path(joined).lexically_normal().string();
   return normal.empty() ? std::string(name) : normal;
 }

@@ -1,13 +1,16 @@
 // Small text helpers over std::string_view shared by the recognisers: prefix
 // tests, trimming, decimal numbers, and the TeX notion of a blank line.
 #pragma once
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace texlog {
 
-inline bool startswith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+// Always inlined: with a literal prefix the compare becomes a few integer
+// compares instead of a call to memcmp, and every log line meets several.
+[[gnu::always_inline]] inline bool startswith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::memcmp(s.data(), prefix.data(), prefix.size()) == 0;
 }
 
 inline bool endswith(std::string_view s, std::string_view suffix) {

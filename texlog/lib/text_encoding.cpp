@@ -1,5 +1,9 @@
 #include "texlog/lib/text_encoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace texlog {
 
 namespace {
@@ -77,16 +81,43 @@ void appendjsonstring(std::string& out, std::string_view bytes) {
   out += '"';
 }
 
-void appendprintable(std::string& out, std::string_view bytes) {
-  for (char c : bytes) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && b != '\t') || b == 0x7F) {
-      out += "^^";
-      out += static_cast<char>(b < 0x40 ? b + 0x40 : b - 0x40);
-    } else {
-      out += c;
-    }
+namespace {
+
+// No control character (below 0x20, or DEL) among the bytes.
+bool plainbytes(std::string_view bytes) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= bytes.size(); i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    // max(x, 0x20) == x holds for the unsigned bytes from 0x20 up.
+    __m128i ok = _mm_cmpeq_epi8(_mm_max_epu8(block, space), block);
+    __m128i bad = _mm_or_si128(_mm_andnot_si128(ok, _mm_set1_epi8(-1)), _mm_cmpeq_epi8(block, del));
+    if (_mm_movemask_epi8(bad) != 0) return false;
   }
+#endif
+  bool plain = true;
+  for (; i < bytes.size(); ++i) plain &= static_cast<unsigned char>(bytes[i]) >= 0x20 && bytes[i] != 0x7F;
+  return plain;
+}
+
+}  // namespace
+
+void appendprintable(std::string& out, std::string_view bytes) {
+  if (plainbytes(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if ((b >= 0x20 || b == '\t') && b != 0x7F) continue;
+    out.append(bytes.substr(run, i - run));
+    out += "^^";
+    out += static_cast<char>(b < 0x40 ? b + 0x40 : b - 0x40);
+    run = i + 1;
+  }
+  out.append(bytes.substr(run));
 }
 
 }  // namespace texlog

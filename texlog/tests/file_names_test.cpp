@@ -33,7 +33,8 @@ TEST(FileNames, LongestExistingCandidateWins) {
       {"my chapter.tex)", "my chapter.tex|14"},
       {"./fig(1).tex) (./a.tex", "./fig(1).tex|12"},
       {"./sub dir/part.tex [1]", "./sub dir/part.tex|18"},
-      {"notes and more", "notes|5"},               // exists, however it looks
+      {"./notes and more", "./notes|7"},           // exists, though shorter than other candidates
+      {"notes and more", "-"},                     // a bare word is not looked up
       {"a.tex b (./x.tex", "a.tex b|7"},            // a longer name that exists
       {"./chapters", "./chapters|10"},              // a folder does not exist as a file; the shape decides
       {"see the notes", "-"},
