@@ -37,6 +37,9 @@ bool LogicalLines::full(const PhysicalLine& line) const {
   // The engines write this one whole, ending in "!".
   if (line.text.back() == '!' && startswith(line.text, "Missing character: ")) return false;
   if (counting_ == LineCounting::bytes) return line.text.size() == maxprintline_;
+  // A UTF-8 character has at most four bytes: a longer line has more
+  // characters than a full one.
+  if (line.text.size() > 4 * (maxprintline_ + 1)) return false;
   std::size_t n = characters(line.text);
   return n == maxprintline_ || (counting_ == LineCounting::luatex && n == maxprintline_ + 1);
 }
