@@ -6,8 +6,8 @@
 #   VAWK=build-rel/bin/vawk SIZE_MB=200 RUNS=5 bench/nf_bench.sh
 #
 # The text repeats the TeX logs and sources under tests/fixtures (carriage
-# returns and NUL bytes removed, lines kept under the 2047-character record
-# limit, so every implementation sees the same records). The script checks
+# returns and NUL bytes removed, lines kept under 2000 characters, as the
+# text has always been made, so that figures stay comparable). The script checks
 # that the three outputs agree, prints the ratio vawk/mawk of the mean
 # times, and the peak memory of vawk for a 10 MB and a 100 MB input.
 set -euo pipefail

@@ -18,10 +18,18 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-if command -v clang++ >/dev/null && CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug \
-     -DVANE_FUZZ=ON -DVANE_TESTS=OFF >/dev/null &&
-   cmake --build build-fuzz -j"$jobs" --target regex_compile_fuzz regex_match_fuzz compiler_fuzz loader_fuzz \
-     texlog_fuzz; then
+# The fuzz targets need clang with libFuzzer. Only their absence skips
+# them: once clang can build a fuzzer, a target that fails to build or a
+# finding fails the run.
+fuzzprobe=$(mktemp -d)
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+  > "$fuzzprobe/probe.cpp"
+if command -v clang++ >/dev/null &&
+   clang++ -fsanitize=fuzzer "$fuzzprobe/probe.cpp" -o "$fuzzprobe/probe" >/dev/null 2>&1; then
+  rm -rf "$fuzzprobe"
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVANE_FUZZ=ON -DVANE_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target regex_compile_fuzz regex_match_fuzz compiler_fuzz loader_fuzz \
+    texlog_fuzz
   for target in regex_compile_fuzz regex_match_fuzz; do
     build-fuzz/bin/$target -max_total_time=10 -timeout=30 -dict=tests/fuzz/regex.dict
   done
@@ -38,5 +46,6 @@ if command -v clang++ >/dev/null && CXX=clang++ cmake -S . -B build-fuzz -DCMAKE
   rm -rf "$scratch"
   echo "fuzz targets ran without findings"
 else
+  rm -rf "$fuzzprobe"
   echo "fuzz targets skipped: clang with -fsanitize=fuzzer is not available"
 fi
