@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes as a TeX log, through the analysis and all
 // three writers. The first byte chooses max_print_line (0 = no
-// unwrapping). File names are judged by their shape only, so a run does
+// unwrapping) with its low seven bits, and with the high bit whether the
+// lines are read through the reader's buffer or looked at in place. File
+// names are judged by their shape only, so a run does
 // not depend on the files around it. Seeds: the documents' logs in
 // texlog/tests/fixtures/docs and the real logs in tests/fixtures/texlogs.
 #include <cstddef>
@@ -36,9 +38,12 @@ class WriteAll : public texlog::ProblemSink {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::FILE* sink = std::fopen("/dev/null", "w");
   int maxprintline = size > 0 ? data[0] % 128 : 79;
+  bool inplace = size > 0 && data[0] >= 128;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  texlog::MemorySource source(bytes.substr(size > 0 ? 1 : 0));
-  texlog::LineReader reader(source);
+  bytes.remove_prefix(size > 0 ? 1 : 0);
+  texlog::MemorySource source(bytes);
+  texlog::MemoryView view(bytes);
+  texlog::LineReader reader = inplace ? texlog::LineReader(view) : texlog::LineReader(source);
   texlog::LogicalLines lines(reader, maxprintline);
   WriteAll writers(sink);
   texlog::AnalysisOptions options;

@@ -110,7 +110,7 @@ class Analyser {
   void normal(const LogicalLine& line) {
     std::string_view t = line.text;
     if (t.empty()) return;
-    if (startmessage(line)) return;
+    if (!startsordinarytext(t[0]) && startmessage(line)) return;
     if (t[0] == '*' && t.size() > 1 && t[1] == '*' && files_.depth() == 0) return;  // "**main.tex"
     PageMarks marks = scanner_.scan(t);
     if (marks.any) seepage(marks.first, marks.last);

@@ -10,6 +10,7 @@
 #include "texlog/lib/analyser.h"
 #include "texlog/lib/line_reader.h"
 #include "texlog/lib/logical_lines.h"
+#include "texlog/lib/mapped_file.h"
 #include "texlog/lib/paths.h"
 #include "texlog/lib/writers.h"
 
@@ -56,8 +57,10 @@ int runlog(const std::string& operand, const Options& options, Writer& writer, s
     complain(err, log.name, "", errno);
     return 2;
   }
+  // A regular file is looked at in place; anything else is read.
+  MappedFile mapped(fd);
   FdSource source(fd);
-  LineReader reader(source);
+  LineReader reader = mapped.ok() ? LineReader(mapped) : LineReader(source);
   LogicalLines lines(reader, options.maxprintline);
   CountingSink sink(options, writer, log);
   AnalysisOptions analysis;

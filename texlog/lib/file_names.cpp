@@ -132,6 +132,9 @@ std::size_t NameMatcher::match(std::string_view text, std::string_view& name) {
     return ends[0];
   }
   if (count == 0) return 0;  // longer than any name kept
+  // Every test below needs a "." or a folder separator among the
+  // candidates: without one, this is text such as "(see" or "(HO)".
+  if (findany(text, 0, ends[count - 1], '.', '/', '\\') == ends[count - 1]) return 0;
   // Candidates are looked up longest first. One without a "/" or "." is a
   // bare word (see exists), one with a NUL cannot be a file name.
   std::size_t lookups = 0, limitnul = ends[count - 1];

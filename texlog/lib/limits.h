@@ -8,6 +8,9 @@ namespace texlog {
 
 // Bytes asked of read(2) at a time.
 inline constexpr std::size_t kReadBlock = 256 * 1024;
+// Bytes looked at in place (a mapped file) are taken this many more at a
+// time; those read before are given back then.
+inline constexpr std::size_t kViewStep = 1024 * 1024;
 // A physical line longer than this is delivered in pieces, which are
 // joined again like lines TeX wrapped (up to kMaxLogicalLine).
 inline constexpr std::size_t kMaxPhysicalPiece = 64 * 1024;

@@ -46,12 +46,8 @@ bool parseerrorline(std::string_view line, std::string_view& message) {
 // holding a colon of its own is not read in this form.
 bool parsefilelineerror(std::string_view line, FileLineError& out) {
   if (line.size() < 5) return false;
-  switch (line[0]) {  // characters no file name starts with
-    case ' ': case '(': case ')': case '[': case ']': case '\\': case '<': case '{': case '}': case '!': case '*':
-      return false;
-    default:
-      break;
-  }
+  // Characters no file name starts with.
+  if (startsordinarytext(line[0]) || line[0] == '!' || line[0] == '*') return false;
   std::size_t colon = line.find(':');
   if (colon == 1 && isalpha(line[0])) colon = line.find(':', 2);
   if (colon == std::string_view::npos || colon == 0 || colon + 1 >= line.size() || !isdigit(line[colon + 1]))

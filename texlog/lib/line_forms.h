@@ -9,6 +9,18 @@
 
 namespace texlog {
 
+// Bytes that ordinary log text starts with and no line form below does:
+// " ", "(", ")", "[", "]", "\\", "<", "{", "}". A line starting with one
+// needs no recogniser tried on it.
+inline bool startsordinarytext(char c) {
+  switch (c) {
+    case ' ': case '(': case ')': case '[': case ']': case '\\': case '<': case '{': case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // "! message" (also a lone "!"): message is the text after "! ".
 bool parseerrorline(std::string_view line, std::string_view& message);
 

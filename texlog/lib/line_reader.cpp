@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "texlog/lib/limits.h"
@@ -24,18 +24,33 @@ long MemorySource::read(char* into, std::size_t size) {
   return static_cast<long>(n);
 }
 
-LineReader::LineReader(Source& source) : source_(source), buffer_(kReadBlock + kMaxPhysicalPiece) {}
+LineReader::LineReader(Source& source)
+    : source_(&source), buffer_(kReadBlock + kMaxPhysicalPiece), data_(buffer_.data()), size_(buffer_.size()) {
+  lineends_.reset(data_, end_);
+}
 
-// Moves the unread bytes to the front and reads more behind them.
+LineReader::LineReader(InPlaceSource& source)
+    : inplace_(&source), data_(source.bytes().data()), size_(source.bytes().size()) {
+  lineends_.reset(data_, end_);
+}
+
 bool LineReader::fill() {
   if (eof_) return false;
+  bool more = source_ != nullptr ? readmore() : widenview();
+  lineends_.reset(data_, end_);
+  return more;
+}
+
+// Moves the unread bytes to the front of the buffer and reads more behind
+// them.
+bool LineReader::readmore() {
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) return true;  // full: the caller cuts a piece
-  long n = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+  if (end_ == size_) return true;  // full: the caller cuts a piece
+  long n = source_->read(buffer_.data() + end_, size_ - end_);
   if (n < 0) {
     error_ = errno;
     eof_ = true;
@@ -49,57 +64,30 @@ bool LineReader::fill() {
   return true;
 }
 
-bool LineReader::next(PhysicalLine& line) {
-  // The common case first: a whole line in the buffer.
-  {
-    const char* start = buffer_.data() + begin_;
-    std::size_t span = std::min(end_ - begin_, kMaxPhysicalPiece + 1);
-    const void* lf = span > 0 ? std::memchr(start, '\n', span) : nullptr;
-    if (lf != nullptr) {
-      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-      begin_ += length + 1;
-      if (length > 0 && start[length - 1] == '\r') --length;
-      if (!continuing_) ++number_;
-      continuing_ = false;
-      line.text = std::string_view(start, length);
-      line.number = number_;
-      line.cut = false;
-      return true;
-    }
+// Gives back the bytes before begin_ and moves the end of the view on.
+bool LineReader::widenview() {
+  inplace_->release(begin_);
+  size_ = std::min(size_, inplace_->bytes().size());
+  if (end_ >= size_) {
+    eof_ = true;
+    return false;
   }
-  std::size_t scanned = 0;  // bytes after begin_ known to hold no LF
+  end_ = std::min(size_, end_ + kViewStep);
+  return true;
+}
+
+std::optional<PhysicalLine> LineReader::nextgeneral() {
   for (;;) {
-    const char* start = buffer_.data() + begin_;
-    std::size_t avail = end_ - begin_;
-    const void* lf = avail > scanned ? std::memchr(start + scanned, '\n', avail - scanned) : nullptr;
-    std::size_t length = 0, consumed = 0;
-    bool cut = false;
-    // A piece boundary may not split a CR LF: allow one byte more.
-    if (lf != nullptr && static_cast<const char*>(lf) - start <= static_cast<long>(kMaxPhysicalPiece)) {
-      length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-      consumed = length + 1;
-      if (length > 0 && start[length - 1] == '\r') --length;
-    } else if (avail > kMaxPhysicalPiece) {
-      length = consumed = kMaxPhysicalPiece;
-      cut = true;
-    } else {
-      scanned = avail;
-      if (fill()) continue;
-      if (error_ != 0) return false;
-      avail = end_ - begin_;
-      if (avail == 0) return false;
-      start = buffer_.data() + begin_;
-      length = consumed = avail;  // the last line has no end
-      if (start[length - 1] == '\r') --length;
-    }
-    if (!continuing_) ++number_;
-    continuing_ = cut;
-    line.text = std::string_view(start, length);
-    line.number = number_;
-    line.cut = cut;
-    begin_ += consumed;
-    return true;
+    // A piece boundary may not split a CR LF: the line end may come one
+    // byte after the longest piece.
+    std::size_t limit = std::min(end_, begin_ + kMaxPhysicalPiece + 1);
+    std::size_t lf = lineends_.find(begin_, limit);
+    if (lf < limit) return take(lf - begin_, 1, false);
+    if (end_ - begin_ > kMaxPhysicalPiece) return take(kMaxPhysicalPiece, 0, true);
+    if (!fill()) break;
   }
+  if (error_ != 0 || end_ == begin_) return std::nullopt;
+  return take(end_ - begin_, 0, false);  // the last line has no end
 }
 
 }  // namespace texlog

@@ -31,16 +31,14 @@ std::size_t characters(std::string_view text) {
 
 }  // namespace
 
-bool LogicalLines::full(const PhysicalLine& line) const {
-  if (line.cut) return true;
-  if (maxprintline_ == 0 || line.text.size() < maxprintline_) return false;
+bool LogicalLines::fulllength(std::string_view text) const {
   // The engines write this one whole, ending in "!".
-  if (line.text.back() == '!' && startswith(line.text, "Missing character: ")) return false;
-  if (counting_ == LineCounting::bytes) return line.text.size() == maxprintline_;
+  if (text.back() == '!' && startswith(text, "Missing character: ")) return false;
+  if (counting_ == LineCounting::bytes) return text.size() == maxprintline_;
   // A UTF-8 character has at most four bytes: a longer line has more
   // characters than a full one.
-  if (line.text.size() > 4 * (maxprintline_ + 1)) return false;
-  std::size_t n = characters(line.text);
+  if (text.size() > 4 * (maxprintline_ + 1)) return false;
+  std::size_t n = characters(text);
   return n == maxprintline_ || (counting_ == LineCounting::luatex && n == maxprintline_ + 1);
 }
 

@@ -35,7 +35,14 @@ class LogicalLines {
 
  private:
   bool fetch(PhysicalLine& line);
-  bool full(const PhysicalLine& line) const;
+  // Whether TeX broke the line at max_print_line. A line shorter than that
+  // is settled inline, the others by fulllength().
+  bool full(const PhysicalLine& line) const {
+    if (line.cut) return true;
+    if (maxprintline_ == 0 || line.text.size() < maxprintline_) return false;
+    return fulllength(line.text);
+  }
+  bool fulllength(std::string_view text) const;
 
   LineReader& reader_;
   std::size_t maxprintline_;

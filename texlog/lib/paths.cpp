@@ -26,6 +26,16 @@ std::string displaypath(std::string_view root, std::string_view name) {
   return normal.empty() ? std::string(name) : normal;
 }
 
+const std::string& DisplayPaths::of(std::string_view root, std::string_view name) {
+  if (!known_ || name != name_ || root != root_) {
+    root_.assign(root);
+    name_.assign(name);
+    path_ = displaypath(root, name);
+    known_ = true;
+  }
+  return path_;
+}
+
 std::string folderof(std::string_view path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return {};

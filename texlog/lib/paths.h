@@ -10,6 +10,17 @@ namespace texlog {
 // absolute names (and drive-letter names) stay as they are.
 std::string displaypath(std::string_view root, std::string_view name);
 
+// displaypath() with its last answer kept: a log's problems come in runs
+// from one file.
+class DisplayPaths {
+ public:
+  const std::string& of(std::string_view root, std::string_view name);
+
+ private:
+  bool known_ = false;
+  std::string root_, name_, path_;
+};
+
 // The folder of a path, "" for a bare name.
 std::string folderof(std::string_view path);
 

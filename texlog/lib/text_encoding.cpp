@@ -88,13 +88,17 @@ bool plainbytes(std::string_view bytes) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
-  for (; i + 16 <= bytes.size(); i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+  auto plainblock = [&](std::size_t at) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
     // max(x, 0x20) == x holds for the unsigned bytes from 0x20 up.
     __m128i ok = _mm_cmpeq_epi8(_mm_max_epu8(block, space), block);
     __m128i bad = _mm_or_si128(_mm_andnot_si128(ok, _mm_set1_epi8(-1)), _mm_cmpeq_epi8(block, del));
-    if (_mm_movemask_epi8(bad) != 0) return false;
-  }
+    return _mm_movemask_epi8(bad) == 0;
+  };
+  for (; i + 16 <= bytes.size(); i += 16)
+    if (!plainblock(i)) return false;
+  // The last bytes: one more block that ends with the text.
+  if (i < bytes.size() && bytes.size() >= 16) return plainblock(bytes.size() - 16);
 #endif
   bool plain = true;
   for (; i < bytes.size(); ++i) plain &= static_cast<unsigned char>(bytes[i]) >= 0x20 && bytes[i] != 0x7F;

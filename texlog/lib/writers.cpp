@@ -6,8 +6,8 @@
 
 namespace texlog {
 
-Location locate(const Problem& problem, const LogInfo& log) {
-  if (problem.line > 0 && !problem.file.empty()) return {displaypath(log.root, problem.file), problem.line};
+Location locate(const Problem& problem, const LogInfo& log, DisplayPaths& paths) {
+  if (problem.line > 0 && !problem.file.empty()) return {paths.of(log.root, problem.file), problem.line};
   return {log.name, problem.logline};
 }
 
@@ -31,6 +31,7 @@ class StreamWriter : public Writer {
   }
   std::FILE* out_;
   std::string buffer_;
+  DisplayPaths paths_;
 };
 
 // FILE:LINE: error: MESSAGE (page N) [package]
@@ -39,7 +40,7 @@ class GnuWriter : public StreamWriter {
  public:
   explicit GnuWriter(std::FILE* out) : StreamWriter(out) {}
   void write(const Problem& p, const LogInfo& log) override {
-    Location at = locate(p, log);
+    Location at = locate(p, log, paths_);
     appendprintable(buffer_, at.file);
     buffer_ += ':';
     buffer_ += std::to_string(at.line);
@@ -73,7 +74,7 @@ class JsonWriter : public StreamWriter {
     if (p.file.empty())
       buffer_ += "null";
     else
-      appendjsonstring(buffer_, displaypath(log.root, p.file));
+      appendjsonstring(buffer_, paths_.of(log.root, p.file));
     buffer_ += ",\"line\":";
     buffer_ += p.line > 0 ? std::to_string(p.line) : "null";
     buffer_ += ",\"page\":";
@@ -110,7 +111,7 @@ class LogvaneWriter : public StreamWriter {
     flush();
   }
   void write(const Problem& p, const LogInfo& log) override {
-    Location at = locate(p, log);
+    Location at = locate(p, log, paths_);
     buffer_ += p.kind == Kind::error ? "Error " : "Warning ";
     appendprintable(buffer_, at.file);
     buffer_ += ' ';

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "texlog/lib/paths.h"
 #include "texlog/lib/problem.h"
 
 namespace texlog {
@@ -22,10 +24,10 @@ struct LogInfo {
 // Where an editor should go: the source file and line, or, for a problem
 // with no source line, the log and the log line.
 struct Location {
-  std::string file;
+  std::string_view file;  // valid as long as the problem, the log and paths
   long line = 0;
 };
-Location locate(const Problem& problem, const LogInfo& log);
+Location locate(const Problem& problem, const LogInfo& log, DisplayPaths& paths);
 
 class Writer {
  public:

@@ -1,5 +1,5 @@
-// Reading physical lines (line ends, pieces of overlong lines) and joining
-// the lines TeX wrapped at max_print_line.
+// Reading physical lines (line ends, pieces of overlong lines) through the
+// buffer and in place, and joining the lines TeX wrapped at max_print_line.
 #include <gtest/gtest.h>
 
 #include "texlog/lib/limits.h"
@@ -9,12 +9,22 @@
 namespace texlog {
 namespace {
 
-std::vector<std::string> physical(const std::string& bytes) {
-  MemorySource source(bytes);
-  LineReader reader(source);
+std::vector<std::string> drain(LineReader& reader) {
   PhysicalLine line;
   std::vector<std::string> lines;
   while (reader.next(line)) lines.push_back(std::to_string(line.number) + (line.cut ? "+" : ":") + std::string(line.text));
+  return lines;
+}
+
+// The lines as the reader hands them out, read through its buffer and
+// looked at in place: the two must agree.
+std::vector<std::string> physical(const std::string& bytes) {
+  MemorySource source(bytes);
+  LineReader buffered(source);
+  std::vector<std::string> lines = drain(buffered);
+  MemoryView view(bytes);
+  LineReader inplace(view);
+  EXPECT_EQ(drain(inplace), lines) << "in place and through the buffer differ";
   return lines;
 }
 
@@ -33,6 +43,7 @@ TEST(LineReader, LineEnds) {
       {"NUL bytes stay", std::string("a\0b\n", 4), {std::string("1:a\0b", 5)}},
       {"nothing", "", {}},
       {"a last line of CR only", "a\n\r", {"1:a", "2:"}},
+      {"only a line end", "\n", {"1:"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -50,13 +61,47 @@ TEST(LineReader, OverlongLinesComeInPiecesWithOneNumber) {
   EXPECT_EQ(lines[3], "2:next");
 }
 
-TEST(LineReader, ReadsAcrossItsBuffer) {
+TEST(LineReader, PieceBoundaries) {
+  const std::string piece(kMaxPhysicalPiece, 'x');
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"a line of exactly the longest piece", piece + "\nb\n", {"1:" + piece, "2:b"}},
+      {"a CR LF right after the longest piece's content is not split", piece.substr(1) + "\r\nb\n",
+       {"1:" + piece.substr(1), "2:b"}},
+      {"a CR LF after a full piece ends an empty rest", piece + "\r\nb\n", {"1+" + piece, "1:", "2:b"}},
+      {"one byte more is a piece and a rest", piece + "y\nb\n", {"1+" + piece, "1:y", "2:b"}},
+      {"a CR ending a piece stays in it", piece.substr(1) + "\ry\n", {"1+" + piece.substr(1) + "\r", "1:y"}},
+      {"a last line of exactly a piece, no end", piece, {"1:" + piece}},
+      {"a last piece without an end", piece + "yz", {"1+" + piece, "1:yz"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(physical(row.bytes), row.lines);
+  }
+}
+
+TEST(LineReader, ReadsAcrossItsBufferAndItsView) {
+  // More than the buffer and two steps of the view, with a long line lying
+  // across the first step's end.
   std::string bytes;
-  for (int i = 0; i < 100000; ++i) bytes += "line " + std::to_string(i) + "\n";
+  std::size_t count = 0;
+  for (; bytes.size() < kViewStep - kMaxPhysicalPiece / 2; ++count) bytes += "line " + std::to_string(count) + "\n";
+  bytes += std::string(kMaxPhysicalPiece + kMaxPhysicalPiece / 2, 'z') + "\n";
+  ASSERT_GT(bytes.size(), kViewStep);
+  std::size_t more = 0;
+  for (; bytes.size() < 2 * kViewStep + kReadBlock; ++more) bytes += "more " + std::to_string(more) + "\r\n";
   std::vector<std::string> lines = physical(bytes);
-  ASSERT_EQ(lines.size(), 100000u);
-  EXPECT_EQ(lines[99999], "100000:line 99999");
+  ASSERT_EQ(lines.size(), count + 2 + more);
   EXPECT_EQ(lines[54321], "54322:line 54321");
+  EXPECT_EQ(lines[count - 1], std::to_string(count) + ":line " + std::to_string(count - 1));
+  EXPECT_EQ(lines[count], std::to_string(count + 1) + "+" + std::string(kMaxPhysicalPiece, 'z'));
+  EXPECT_EQ(lines[count + 1], std::to_string(count + 1) + ":" + std::string(kMaxPhysicalPiece / 2, 'z'));
+  EXPECT_EQ(lines[count + 2], std::to_string(count + 2) + ":more 0");
+  EXPECT_EQ(lines.back(), std::to_string(count + 1 + more) + ":more " + std::to_string(more - 1));
 }
 
 std::vector<std::string> logical(const std::string& bytes, int maxprintline, bool join = true,

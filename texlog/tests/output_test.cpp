@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "texlog/lib/paths.h"
 #include "texlog/lib/text_encoding.h"
@@ -52,6 +53,12 @@ TEST(Output, DisplayPaths) {
   EXPECT_EQ(displaypath("docs", "/usr/share/x.sty"), "/usr/share/x.sty");
   EXPECT_EQ(displaypath("docs", "C:/x.tex"), "C:/x.tex");
   EXPECT_EQ(displaypath("docs", "my chapter.tex"), "docs/my chapter.tex");
+  // The kept answer is the one for the root and the name asked.
+  DisplayPaths paths;
+  const std::pair<const char*, const char*> asked[] = {
+      {"docs", "./a.tex"}, {"docs", "./a.tex"}, {"docs", "./b.tex"}, {"other", "./b.tex"}, {"", "./b.tex"},
+      {"docs", "./a.tex"}, {"docs", "/abs/a.tex"}, {"docs", "./a.tex"}};
+  for (const auto& [root, name] : asked) EXPECT_EQ(paths.of(root, name), displaypath(root, name)) << root << " " << name;
   EXPECT_EQ(folderof("a/b/c.log"), "a/b");
   EXPECT_EQ(folderof("c.log"), "");
   EXPECT_EQ(folderof("/c.log"), "/");

@@ -6,6 +6,9 @@
 // file_names_test.cpp.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "texlog/lib/line_forms.h"
 #include "texlog/tests/support.h"
 
 namespace texlog::test {
@@ -230,6 +233,28 @@ TEST(Rules, Errors) {
        "error|tex|log|Undefined control sequence\nerror|tex|b.tex:3|Undefined control sequence\n"},
   };
   for (const Row& row : rows) check(row);
+}
+
+TEST(Rules, ALineStartingLikeOrdinaryTextStartsNoMessage) {
+  // Each message line found as it stands, and not found behind a byte that
+  // ordinary log text starts with.
+  const std::pair<std::string, std::string> messages[] = {
+      {"! Undefined control sequence.", "\nl.3 \\x\n \n\n"},
+      {"./a.tex:3: Undefined control sequence.", "\nl.3 \\x\n \n\n"},
+      {"Overfull \\hbox (1.0pt too wide) in paragraph at lines 1--2", "\n []\n\n"},
+      {"LaTeX Warning: Reference `x' on page 1 undefined on input line 3.", "\n\n"},
+      {"Package p Warning: Something on input line 3.", "\n\n"},
+      {"pdfTeX warning (ext4): destination with the same identifier", "\n\n"},
+      {"Missing character: There is no x in font cmr10!", "\n\n"},
+  };
+  for (const auto& [message, rest] : messages) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(analysetext("(./a.tex\n" + message + rest).size(), 1u);
+    for (char c : std::string(" ()[]\\<{}")) {
+      ASSERT_TRUE(startsordinarytext(c));
+      EXPECT_TRUE(analysetext("(./a.tex\n" + (c + message) + rest).empty()) << "behind '" << c << "'";
+    }
+  }
 }
 
 TEST(Rules, FileEndedBelongsToTheFileJustClosed) {
