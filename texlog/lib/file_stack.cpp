@@ -15,8 +15,10 @@ void FileStack::push(std::string_view name) {
 bool FileStack::pop() {
   if (depth_ == 0) return false;
   --depth_;
+  // The closed file's name moves over, not copied; the slot it leaves is
+  // written again by the next push.
   if (depth_ < kMaxFileDepth)
-    lastclosed_.assign(names_[depth_]);
+    lastclosed_.swap(names_[depth_]);
   else
     lastclosed_.clear();
   return true;

@@ -40,11 +40,47 @@ std::size_t utf8length(std::string_view s) {
   return 0;
 }
 
+// How many bytes from `from` on a JSON string takes as they are: ASCII
+// from the space up, other than '"' and '\\'. Sixteen at a time with SSE2.
+std::size_t plainjsonrun(std::string_view bytes, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Compared as signed bytes, those from 0x80 up are below the space.
+  const __m128i belowspace = _mm_set1_epi8(0x1F), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  auto plainmask = [&](std::size_t at) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, _mm_cmpgt_epi8(block, belowspace))));
+  };
+  for (; i + 16 <= bytes.size(); i += 16) {
+    unsigned mask = plainmask(i);
+    if (mask != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~mask)) - from;
+  }
+  // The last bytes: one more block that ends with the text, the bytes
+  // before i shifted out.
+  if (i < bytes.size() && bytes.size() >= 16) {
+    std::size_t at = bytes.size() - 16;
+    unsigned mask = (plainmask(at) >> (i - at)) | (~0u << (bytes.size() - i));
+    return (~mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(~mask)) : bytes.size()) - from;
+  }
+#endif
+  for (; i < bytes.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+  }
+  return i - from;
+}
+
 }  // namespace
 
 void appendjsonstring(std::string& out, std::string_view bytes) {
   out += '"';
   for (std::size_t i = 0; i < bytes.size();) {
+    // Most bytes go as they are, a run at a time; the others one by one.
+    std::size_t run = plainjsonrun(bytes, i);
+    out.append(bytes.data() + i, run);
+    i += run;
+    if (i == bytes.size()) break;
     unsigned char b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
       switch (b) {

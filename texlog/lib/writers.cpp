@@ -1,10 +1,15 @@
 #include "texlog/lib/writers.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "texlog/lib/paths.h"
 #include "texlog/lib/text.h"
 #include "texlog/lib/text_encoding.h"
 
 namespace texlog {
+
+using namespace std::string_view_literals;
 
 Location locate(const Problem& problem, const LogInfo& log, DisplayPaths& paths) {
   if (problem.line > 0 && !problem.file.empty()) return {paths.of(log.root, problem.file), problem.line};
@@ -29,6 +34,10 @@ class StreamWriter : public Writer {
     std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     buffer_.clear();
   }
+  void appendnumber(long n) {
+    char digits[24];
+    buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  }
   std::FILE* out_;
   std::string buffer_;
   DisplayPaths paths_;
@@ -43,10 +52,14 @@ class GnuWriter : public StreamWriter {
     Location at = locate(p, log, paths_);
     appendprintable(buffer_, at.file);
     buffer_ += ':';
-    buffer_ += std::to_string(at.line);
-    buffer_ += p.kind == Kind::error ? ": error: " : ": warning: ";
+    appendnumber(at.line);
+    buffer_ += p.kind == Kind::error ? ": error: "sv : ": warning: "sv;
     appendprintable(buffer_, p.message);
-    if (p.output) buffer_ += " (page " + std::to_string(p.page) + ")";
+    if (p.output) {
+      buffer_ += " (page "sv;
+      appendnumber(p.page);
+      buffer_ += ')';
+    }
     if (!p.package.empty() && p.package != "LaTeX") {
       buffer_ += " [";
       appendprintable(buffer_, p.package);
@@ -66,36 +79,42 @@ class JsonWriter : public StreamWriter {
  public:
   explicit JsonWriter(std::FILE* out) : StreamWriter(out) {}
   void write(const Problem& p, const LogInfo& log) override {
-    buffer_ += "{\"kind\":\"";
+    buffer_ += "{\"kind\":\""sv;
     buffer_ += kindname(p.kind);
-    buffer_ += "\",\"category\":";
+    buffer_ += "\",\"category\":"sv;
     appendjsonstring(buffer_, p.category);
-    buffer_ += ",\"file\":";
+    buffer_ += ",\"file\":"sv;
     if (p.file.empty())
-      buffer_ += "null";
+      buffer_ += "null"sv;
     else
       appendjsonstring(buffer_, paths_.of(log.root, p.file));
-    buffer_ += ",\"line\":";
-    buffer_ += p.line > 0 ? std::to_string(p.line) : "null";
-    buffer_ += ",\"page\":";
-    buffer_ += p.output ? std::to_string(p.page) : "null";
-    buffer_ += ",\"message\":";
+    buffer_ += ",\"line\":"sv;
+    if (p.line > 0)
+      appendnumber(p.line);
+    else
+      buffer_ += "null"sv;
+    buffer_ += ",\"page\":"sv;
+    if (p.output)
+      appendnumber(p.page);
+    else
+      buffer_ += "null"sv;
+    buffer_ += ",\"message\":"sv;
     appendjsonstring(buffer_, p.message);
-    buffer_ += ",\"context\":[";
+    buffer_ += ",\"context\":["sv;
     for (std::size_t i = 0; i < p.context.size(); ++i) {
       if (i > 0) buffer_ += ',';
       appendjsonstring(buffer_, p.context[i]);
     }
-    buffer_ += "],\"package\":";
+    buffer_ += "],\"package\":"sv;
     if (p.package.empty())
-      buffer_ += "null";
+      buffer_ += "null"sv;
     else
       appendjsonstring(buffer_, p.package);
-    buffer_ += ",\"log\":";
+    buffer_ += ",\"log\":"sv;
     appendjsonstring(buffer_, log.name);
-    buffer_ += ",\"logline\":";
-    buffer_ += std::to_string(p.logline);
-    buffer_ += "}\n";
+    buffer_ += ",\"logline\":"sv;
+    appendnumber(p.logline);
+    buffer_ += "}\n"sv;
     flush();
   }
 };
@@ -115,7 +134,7 @@ class LogvaneWriter : public StreamWriter {
     buffer_ += p.kind == Kind::error ? "Error " : "Warning ";
     appendprintable(buffer_, at.file);
     buffer_ += ' ';
-    buffer_ += std::to_string(at.line);
+    appendnumber(at.line);
     buffer_ += ':';
     if (p.kind == Kind::error) {
       buffer_ += ' ';

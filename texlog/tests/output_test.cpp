@@ -36,6 +36,14 @@ TEST(Output, JsonStringsAreValidUtf8FromAnyBytes) {
     std::string out;
     appendjsonstring(out, row.bytes);
     EXPECT_EQ(out, row.json);
+    // The same among plain text, at every place of a block of sixteen.
+    std::string inner = row.json.substr(1, row.json.size() - 2);
+    for (std::size_t before = 0; before <= 17; ++before) {
+      std::string left(before, 'a'), right(20 - before, 'z');
+      std::string padded;
+      appendjsonstring(padded, left + row.bytes + right);
+      EXPECT_EQ(padded, "\"" + left + inner + right + "\"") << before << " bytes before";
+    }
   }
 }
 
