@@ -87,21 +87,24 @@ bool iscontexttop(std::string_view line) {
 }
 
 bool parseboxheader(std::string_view line, BoxHeader& out) {
-  struct Kind {
-    std::string_view prefix, category;
-  };
-  static constexpr Kind kKinds[] = {
-      {"Overfull \\", "overfull"}, {"Underfull \\", "underfull"}, {"Tight \\", "tight"}, {"Loose \\", "loose"}};
   if (line.empty()) return false;
   // The first letter tells which of the four it can be.
-  const Kind* kind = line[0] == 'O'   ? &kKinds[0]
-                     : line[0] == 'U' ? &kKinds[1]
-                     : line[0] == 'T' ? &kKinds[2]
-                     : line[0] == 'L' ? &kKinds[3]
-                                      : nullptr;
-  if (kind == nullptr || !startswith(line, kind->prefix)) return false;
-  out.category = kind->category;
-  std::string_view rest = line.substr(kind->prefix.size());
+  std::string_view rest;
+  auto is = [&](std::string_view prefix, std::string_view category) {
+    if (!startswith(line, prefix)) return false;
+    out.category = category;
+    rest = line.substr(prefix.size());
+    return true;
+  };
+  bool known = false;
+  switch (line[0]) {
+    case 'O': known = is("Overfull \\", "overfull"); break;
+    case 'U': known = is("Underfull \\", "underfull"); break;
+    case 'T': known = is("Tight \\", "tight"); break;
+    case 'L': known = is("Loose \\", "loose"); break;
+    default: break;
+  }
+  if (!known) return false;
   if (!startswith(rest, "hbox (") && !startswith(rest, "vbox (")) return false;
   // An empty box text is printed on the header line: "... active []".
   std::string_view head = trimright(line);
