@@ -239,7 +239,7 @@ class Analyser {
   void starterror(std::string_view message, std::string_view file, long line, long logline) {
     seencontent_ = true;
     ErrorOrigin origin = classifyerror(message);
-    current_ = Problem{};
+    current_.clear();
     current_.kind = Kind::error;
     current_.category = origin.category;
     current_.package = origin.package;
@@ -381,7 +381,7 @@ class Analyser {
     dropperiod(current_.message);
     releasewaiting();
     emit(std::move(current_));
-    current_ = Problem{};
+    current_.clear();
   }
 
   void releasewaiting() {
@@ -407,7 +407,7 @@ class Analyser {
 
   void startbox(const BoxHeader& box, long logline) {
     seencontent_ = true;
-    current_ = Problem{};
+    current_.clear();
     current_.kind = Kind::box;
     current_.category = box.category;
     // A paragraph ending below its start ("lines 6--4") began in the file
@@ -424,7 +424,7 @@ class Analyser {
     blocklines_ = 0;
     if (box.textinline) {
       emit(std::move(current_));
-      current_ = Problem{};
+      current_.clear();
       return;
     }
     state_ = State::boxtext;
@@ -448,7 +448,7 @@ class Analyser {
 
   void startwarning(const WarningHeader& warning, std::string_view t, long logline) {
     seencontent_ = true;
-    current_ = Problem{};
+    current_.clear();
     current_.kind = Kind::warning;
     current_.category = warning.category;
     current_.package = warning.package;
@@ -486,12 +486,12 @@ class Analyser {
     dropperiod(current_.message);
     current_.category = refinecategory(current_.message, current_.category);
     emit(std::move(current_));
-    current_ = Problem{};
+    current_.clear();
   }
 
   void startengine(const EngineWarning& engine, long logline) {
     seencontent_ = true;
-    current_ = Problem{};
+    current_.clear();
     current_.kind = Kind::warning;
     current_.category = engine.category;
     current_.file = files_.top();
@@ -507,7 +507,7 @@ class Analyser {
     blocklines_ = 0;
     if (!engine.contextmayfollow) {
       emit(std::move(current_));
-      current_ = Problem{};
+      current_.clear();
       return;
     }
     state_ = State::enginecontext;
@@ -574,14 +574,14 @@ class Analyser {
     appendbounded(missing_.message, missingcharacters_, kMaxMessageBytes);
     appendbounded(missing_.message, missingfont_, kMaxMessageBytes + missingfont_.size());
     emit(std::move(missing_));
-    missing_ = Problem{};
+    missing_.clear();
   }
 
   // --- expl3 message blocks ------------------------------------------
 
   void startl3error(const LogicalLine& line) {
     seencontent_ = true;
-    current_ = Problem{};
+    current_.clear();
     current_.kind = Kind::error;
     current_.category = "package";
     current_.file = files_.top();
@@ -639,7 +639,7 @@ class Analyser {
 
   void startl3warning(const LogicalLine& line) {
     seencontent_ = true;
-    current_ = Problem{};
+    current_.clear();
     current_.kind = Kind::warning;
     current_.category = "package";
     current_.file = files_.top();
@@ -703,7 +703,7 @@ class Analyser {
       case State::enginecontext:
       case State::enginebottom:
         emit(std::move(current_));
-        current_ = Problem{};
+        current_.clear();
         break;
       case State::errorcontext:
       case State::errorbottom:

@@ -24,6 +24,25 @@ struct Problem {
   std::string headline; // the first line as TeX wrote it (the classic report's)
   std::vector<std::string> context;
   long logline = 0;     // log line where the problem starts
+
+  // Back to a fresh problem, as Problem{} is, with the memory of the
+  // strings and the context list kept for the next one: the analysis
+  // starts one per message. A new member is reset here too.
+  void clear() {
+    kind = Kind::error;
+    category.clear();
+    package.clear();
+    file.clear();
+    line = 0;
+    output = false;
+    page = 0;
+    message.clear();
+    headline.clear();
+    context.clear();
+    logline = 0;
+  }
+
+  bool operator==(const Problem&) const = default;
 };
 
 }  // namespace texlog
