@@ -5,16 +5,12 @@
 #include "texlog/lib/limits.h"
 #include "texlog/lib/line_reader.h"
 #include "texlog/lib/logical_lines.h"
+#include "texlog/tests/support.h"
 
 namespace texlog {
 namespace {
 
-std::vector<std::string> drain(LineReader& reader) {
-  PhysicalLine line;
-  std::vector<std::string> lines;
-  while (reader.next(line)) lines.push_back(std::to_string(line.number) + (line.cut ? "+" : ":") + std::string(line.text));
-  return lines;
-}
+using test::drain;
 
 // The lines as the reader hands them out, read through its buffer and
 // looked at in place: the two must agree.

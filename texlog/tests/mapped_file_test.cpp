@@ -13,13 +13,6 @@
 namespace texlog::test {
 namespace {
 
-std::vector<std::string> drain(LineReader& reader) {
-  PhysicalLine line;
-  std::vector<std::string> lines;
-  while (reader.next(line)) lines.push_back(std::to_string(line.number) + (line.cut ? "+" : ":") + std::string(line.text));
-  return lines;
-}
-
 class MappedFileTest : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = tempdir(); }

@@ -170,4 +170,11 @@ std::string keepactual(const std::string& name, const std::string& text) {
   return path.string();
 }
 
+std::vector<std::string> drain(LineReader& reader) {
+  PhysicalLine line;
+  std::vector<std::string> lines;
+  while (reader.next(line)) lines.push_back(std::to_string(line.number) + (line.cut ? "+" : ":") + std::string(line.text));
+  return lines;
+}
+
 }  // namespace texlog::test

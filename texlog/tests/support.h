@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "texlog/lib/analyser.h"
+#include "texlog/lib/line_reader.h"
 #include "texlog/lib/problem.h"
 
 namespace texlog::test {
@@ -32,6 +33,10 @@ struct Outcome {
 // standard input; env entries NAME=value are added to the environment.
 Outcome runtexlog(const std::vector<std::string>& args, const std::string& input = "", const std::string& cwd = "",
               const std::vector<std::string>& env = {});
+
+// Every line a reader gives, as "NUMBER:TEXT" ("NUMBER+TEXT" for a piece
+// that goes on in the next one).
+std::vector<std::string> drain(LineReader& reader);
 
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& text);
