@@ -1,8 +1,10 @@
-// Built-in functions: the handler table in image index order, argument
-// counting (argcount, nextarg) and the math-error report shared with POW.
+// Built-in functions: the dispatch table made from the one list of
+// built-ins, argument counting (argcount, nextarg) and the math-error
+// report shared with POW.
 #pragma once
 #include <cstdint>
 
+#include "builtins/builtin_list.h"
 #include "model/node.h"
 
 namespace vane {
@@ -10,9 +12,15 @@ namespace vane {
 struct BuiltinDef {
   const char* name;
   Handler handler;  // nullptr for getline, which has its own node type
+  int minargs;
+  int maxargs;          // -1: any number
+  bool changesvalues;   // may change variables, the record or streams, or run code
 };
-constexpr int BUILTIN_COUNT = 25;
-// Index i of the image names builtintab[i - 2].
+#define VANE_BUILTIN_COUNT_ONE(name, handler, lo, hi, changes) +1
+constexpr int BUILTIN_COUNT = 0 VANE_BUILTIN_FUNCTIONS(VANE_BUILTIN_COUNT_ONE);
+#undef VANE_BUILTIN_COUNT_ONE
+constexpr int FIRST_BUILTIN_INDEX = VANE_FIRST_BUILTIN_INDEX;
+// Index i of the image names builtintab[i - FIRST_BUILTIN_INDEX].
 extern const BuiltinDef builtintab[BUILTIN_COUNT];
 
 int argcount(Node* args);

@@ -10,17 +10,9 @@
 
 namespace vane {
 
-const BuiltinDef builtintab[BUILTIN_COUNT] = {
-    {"exp", bi_exp},         {"getline", nullptr},    {"index", bi_index},
-    {"int", bi_int},         {"length", bi_length},   {"log", bi_log},
-    {"split", bi_split},     {"sprintf", bi_sprintf}, {"sqrt", bi_sqrt},
-    {"substr", bi_substr},   {"rand", bi_rand},       {"srand", bi_srand},
-    {"sin", bi_sin},         {"cos", bi_cos},         {"atan2", bi_atan2},
-    {"sub", bi_sub},         {"gsub", bi_gsub},       {"match", bi_match},
-    {"system", bi_system},   {"ord", bi_ord},         {"toupper", bi_toupper},
-    {"tolower", bi_tolower}, {"asort", bi_asort},     {"close", bi_close},
-    {"fflush", bi_fflush},
-};
+#define VANE_BUILTIN_ENTRY(name, handler, lo, hi, changes) {#name, handler, lo, hi, changes},
+const BuiltinDef builtintab[BUILTIN_COUNT] = {VANE_BUILTIN_FUNCTIONS(VANE_BUILTIN_ENTRY)};
+#undef VANE_BUILTIN_ENTRY
 
 // Argument list shape: none, one expression, or LIST(a1, LIST(a2, ... an)).
 // An empty item (a list no compiler writes) stops the run: handlers take
@@ -43,15 +35,6 @@ int checkargs(Node* args, int lo, int hi, const char* name) {
   int n = argcount(args);
   if (n < lo || n > hi) fatal("wrong number of arguments to function \"%s\"", name);
   return n;
-}
-
-// Built-ins whose call changes variables, the record, streams or runs code.
-static bool changingbuiltin(const char* name) {
-  static const char* const names[] = {"sub",   "gsub",   "split", "match",
-                                      "asort", "system", "close"};
-  for (const char* s : names)
-    if (std::strcmp(s, name) == 0) return true;
-  return false;
 }
 
 bool maychangetree(const Node* n) {
@@ -81,7 +64,7 @@ bool maychangetree(const Node* n) {
       case CALL:
         return true;
       case CALLBUILTIN:
-        if (!n->left || changingbuiltin(n->left->name())) return true;
+        if (!n->left || n->left->type != BUILTIN || n->left->value.builtin->changesvalues) return true;
         n = n->right;
         continue;
       default:

@@ -142,6 +142,10 @@ VANE_FORCE_INLINE bool intstep(Node* s) {
   return true;
 }
 
+// A call of a built-in function: its argument count checked against the
+// table, then its handler run.
+Node* callbuiltin(Node* call);
+
 void pact(Node* rules);
 uint16_t execlist(Node* list);
 Node* callfunc(Node* call);

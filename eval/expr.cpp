@@ -306,18 +306,22 @@ __attribute__((noinline)) Node* matchop(Node* n) {
   return matched ? truenode : falsenode;
 }
 
-__attribute__((noinline)) Node* callbuiltin(Node* n) {
-  Node* f = n->left;
-  if (!f || f->type != BUILTIN || !f->value.handler) internalerror("CALLBUILTIN");
+}  // namespace
+
+Node* callbuiltin(Node* n) {
+  const Node* f = n->left;
+  if (!f || f->type != BUILTIN || !f->value.builtin->handler) internalerror("CALLBUILTIN");
+  const BuiltinDef& def = *f->value.builtin;
+  const int count = argcount(n->right);
+  if (count < def.minargs || (def.maxargs >= 0 && count > def.maxargs))
+    fatal("wrong number of arguments to function \"%s\"", def.name);
   // Texts a handler has taken from earlier arguments must survive the
   // statements of user functions called by later ones.
   ++holdcount;
-  Node* r = f->value.handler(n->right);
+  Node* r = def.handler(n->right);
   --holdcount;
   return r;
 }
-
-}  // namespace
 
 Node* exprreducenode(Node* n) {
   if (!n) internalerror("exprreduce");

@@ -4,6 +4,7 @@
 // chainprev). Nothing here changes what a program does: each shape's fast
 // path checks the values it relies on and otherwise leaves the statement
 // to the general path.
+#include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "eval/eval.h"
 
@@ -37,7 +38,7 @@ void notesubstrchar(Node* s) {
   Node* var = s->left;
   const Node* call = s->right;
   if (!var || var->type != VARIABLE || !call || call->type != CALLBUILTIN || !(call->flags & F_EXPR) ||
-      !call->left || call->left->type != BUILTIN || call->left->value.handler != bi_substr)
+      !call->left || call->left->type != BUILTIN || call->left->value.builtin->handler != bi_substr)
     return;
   Node* field;
   Node* pos;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "eval/eval.h"
 #include "io/field.h"
@@ -212,14 +213,12 @@ Node* assign(Node* lvalue, Node* expr) {
     } else if (expr->type == CONCAT) {
       if (appendassign(lvalue, expr)) return lvalue;
     } else if (expr->type == CALLBUILTIN && (expr->flags & F_EXPR) && lvalue->type == VARIABLE &&
-               expr->left && expr->left->type == BUILTIN && expr->left->value.handler) {
+               expr->left && expr->left->type == BUILTIN && expr->left->value.builtin->handler) {
       // var = builtin(...): the call's result goes straight to the variable.
-      if (expr->left->value.handler == bi_substr && substrcharassign(lvalue, expr->right)) return lvalue;
+      if (expr->left->value.builtin->handler == bi_substr && substrcharassign(lvalue, expr->right))
+        return lvalue;
       curnode = expr;
-      ++holdcount;
-      Node* r = expr->left->value.handler(expr->right);
-      --holdcount;
-      return setvalue(lvalue, r);
+      return setvalue(lvalue, callbuiltin(expr));
     }
   }
   return assigngeneral(lvalue, expr);

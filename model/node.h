@@ -21,6 +21,7 @@ struct RegexProgram;
 }
 
 struct Node;
+struct BuiltinDef;
 using Handler = Node* (*)(Node* args);
 
 struct StrVal {
@@ -39,7 +40,7 @@ union Value {
   StrVal s;
   int32_t ival;
   double rval;
-  Handler handler;
+  const BuiltinDef* builtin;  // BUILTIN symbols: their entry of the dispatch table
   Node* tree;
   uint16_t code;
   SourcePos pos;

@@ -6,82 +6,91 @@
 
 namespace vane {
 
+// Every node type, in code order from PARAM = 257. The enum and the
+// names of listings and messages are both made from this one list.
+#define VANE_NODE_TYPES(X) \
+  X(PARAM)         /* function parameter; link = current binding */ \
+  X(ARRAY)         /* associative array; right = newest element */ \
+  X(USERFUNC)      /* user function symbol; value.tree = FUNCBODY */ \
+  X(FIELD)         /* $ left */ \
+  X(IN)            /* (right in left); in FORIN: left = variable, right = array */ \
+  X(INDEX)         /* left[right] */ \
+  X(CONCAT)        /* left right */ \
+  X(NOT)           /* !left */ \
+  X(AND)           /* left && right */ \
+  X(OR)            /* left || right */ \
+  X(POW)           /* left ^ right */ \
+  X(COND)          /* left ? BRANCHES(right.left, right.right) */ \
+  X(EQ) \
+  X(NE) \
+  X(GE) \
+  X(LE) \
+  X(GT) \
+  X(LT)            /* also the redirection of getline < file */ \
+  X(ADD) \
+  X(SUB) \
+  X(MUL) \
+  X(DIV) \
+  X(MOD) \
+  X(POSTINC) \
+  X(POSTDEC) \
+  X(PREINC) \
+  X(PREDEC) \
+  X(GETLINE)       /* left = target or none, right = redirection or none */ \
+  X(CALLBUILTIN)   /* left = BUILTIN symbol, right = arguments */ \
+  X(REGEX)         /* value.pattern */ \
+  X(MATCH)         /* left ~ right */ \
+  X(NOMATCH)       /* left !~ right */ \
+  X(ASSIGN)        /* left = right */ \
+  X(PRINT)         /* left = items, right = redirection */ \
+  X(PRINTF) \
+  X(EXIT) \
+  X(RETURN) \
+  X(BREAK) \
+  X(CONTINUE) \
+  X(NEXT) \
+  X(DELETE) \
+  X(WHILE)         /* left = condition, right = body */ \
+  X(DO) \
+  X(FOR)           /* left = LIST(init, LIST(cond, incr)), right = body */ \
+  X(FORIN)         /* left = IN(var, array), right = body */ \
+  X(IF)            /* left = condition, right = ELSE(then, else) */ \
+  X(CONSTANT) \
+  X(VARIABLE) \
+  X(BUILTIN) \
+  X(FUNCBODY)      /* left = parameters, right = body */ \
+  X(BEGIN) \
+  X(END) \
+  X(UNUSED309) \
+  X(ELSE) \
+  X(RULE)          /* left = pattern, right = action */ \
+  X(UNUSED312) \
+  X(CALL)          /* left = USERFUNC symbol, right = arguments */ \
+  X(KEYWORD) \
+  X(SPECIAL) \
+  X(PIPEIN) \
+  X(LIST) \
+  X(PIPEOUT) \
+  X(OUTFILE) \
+  X(APPENDFILE) \
+  X(ADDASSIGN) \
+  X(SUBASSIGN) \
+  X(MULASSIGN) \
+  X(DIVASSIGN) \
+  X(MODASSIGN) \
+  X(POWASSIGN) \
+  X(BRANCHES)
+
 enum NodeType : uint16_t {
-  PARAM = 257,  // function parameter; link = current binding
-  ARRAY,        // associative array; right = newest element
-  USERFUNC,     // user function symbol; value.tree = FUNCBODY
-  FIELD,        // $ left
-  IN,           // (right in left); in FORIN: left = variable, right = array
-  INDEX,        // left[right]
-  CONCAT,       // left right
-  NOT,          // !left
-  AND,          // left && right
-  OR,           // left || right
-  POW,          // left ^ right
-  COND,         // left ? BRANCHES(right.left, right.right)
-  EQ,
-  NE,
-  GE,
-  LE,
-  GT,
-  LT,           // also the redirection of getline < file
-  ADD,
-  SUB,
-  MUL,
-  DIV,
-  MOD,
-  POSTINC,
-  POSTDEC,
-  PREINC,
-  PREDEC,
-  GETLINE,      // left = target or none, right = redirection or none
-  CALLBUILTIN,  // left = BUILTIN symbol, right = arguments
-  REGEX,        // value.pattern
-  MATCH,        // left ~ right
-  NOMATCH,      // left !~ right
-  ASSIGN,       // left = right
-  PRINT,        // left = items, right = redirection
-  PRINTF,
-  EXIT,
-  RETURN,
-  BREAK,
-  CONTINUE,
-  NEXT,
-  DELETE,
-  WHILE,        // left = condition, right = body
-  DO,
-  FOR,          // left = LIST(init, LIST(cond, incr)), right = body
-  FORIN,        // left = IN(var, array), right = body
-  IF,           // left = condition, right = ELSE(then, else)
-  CONSTANT,
-  VARIABLE,
-  BUILTIN,
-  FUNCBODY,     // left = parameters, right = body
-  BEGIN,
-  END,
-  UNUSED309,
-  ELSE,
-  RULE,         // left = pattern, right = action
-  UNUSED312,
-  CALL,         // left = USERFUNC symbol, right = arguments
-  KEYWORD,
-  SPECIAL,
-  PIPEIN,
-  LIST,
-  PIPEOUT,
-  OUTFILE,
-  APPENDFILE,
-  ADDASSIGN,
-  SUBASSIGN,
-  MULASSIGN,
-  DIVASSIGN,
-  MODASSIGN,
-  POWASSIGN,
-  BRANCHES,     // 327
+#define VANE_NODE_TYPE_ENUM(name) name,
+  NODETYPE_BASE = 256,  // the codes of the image format start after it
+  VANE_NODE_TYPES(VANE_NODE_TYPE_ENUM)
+#undef VANE_NODE_TYPE_ENUM
 };
 
 constexpr uint16_t FIRST_NODETYPE = PARAM;
 constexpr uint16_t LAST_NODETYPE = BRANCHES;
+static_assert(PARAM == 257 && BRANCHES == 327, "node type codes are fixed by the image format");
 constexpr int IMAGE_TYPE_BIAS = 127;
 
 // Flag bits of a Node.
@@ -123,78 +132,9 @@ inline bool isleaftype(unsigned type) {
 }
 
 inline const char* nodetypename(unsigned code) {
-  static const char* const names[] = {
-      "PARAM",
-      "ARRAY",
-      "USERFUNC",
-      "FIELD",
-      "IN",
-      "INDEX",
-      "CONCAT",
-      "NOT",
-      "AND",
-      "OR",
-      "POW",
-      "COND",
-      "EQ",
-      "NE",
-      "GE",
-      "LE",
-      "GT",
-      "LT",
-      "ADD",
-      "SUB",
-      "MUL",
-      "DIV",
-      "MOD",
-      "POSTINC",
-      "POSTDEC",
-      "PREINC",
-      "PREDEC",
-      "GETLINE",
-      "CALLBUILTIN",
-      "REGEX",
-      "MATCH",
-      "NOMATCH",
-      "ASSIGN",
-      "PRINT",
-      "PRINTF",
-      "EXIT",
-      "RETURN",
-      "BREAK",
-      "CONTINUE",
-      "NEXT",
-      "DELETE",
-      "WHILE",
-      "DO",
-      "FOR",
-      "FORIN",
-      "IF",
-      "CONSTANT",
-      "VARIABLE",
-      "BUILTIN",
-      "FUNCBODY",
-      "BEGIN",
-      "END",
-      "UNUSED309",
-      "ELSE",
-      "RULE",
-      "UNUSED312",
-      "CALL",
-      "KEYWORD",
-      "SPECIAL",
-      "PIPEIN",
-      "LIST",
-      "PIPEOUT",
-      "OUTFILE",
-      "APPENDFILE",
-      "ADDASSIGN",
-      "SUBASSIGN",
-      "MULASSIGN",
-      "DIVASSIGN",
-      "MODASSIGN",
-      "POWASSIGN",
-      "BRANCHES"};
+#define VANE_NODE_TYPE_NAME(name) #name,
+  static const char* const names[] = {VANE_NODE_TYPES(VANE_NODE_TYPE_NAME)};
+#undef VANE_NODE_TYPE_NAME
   if (code < FIRST_NODETYPE || code > LAST_NODETYPE) return nullptr;
   return names[code - FIRST_NODETYPE];
 }

@@ -210,8 +210,9 @@ Node* readliteral() {
 Node* readbuiltin() {
   (void)readword();  // the flags word: a built-in's flags are not changed
   int index = readword();
-  if (index < 2 || index >= 2 + BUILTIN_COUNT) fatalbare("FUNC reserved error %d", index);
-  const char* name = builtintab[index - 2].name;
+  if (index < FIRST_BUILTIN_INDEX || index >= FIRST_BUILTIN_INDEX + BUILTIN_COUNT)
+    fatalbare("FUNC reserved error %d", index);
+  const char* name = builtintab[index - FIRST_BUILTIN_INDEX].name;
   Node* n = symlookup(name, true);
   if (!n) fatalbare("%s: not found", name);
   return n;

@@ -97,7 +97,7 @@ void makebuiltins() {
     Node* n = symlookup(b.name, false);
     n->type = b.handler ? BUILTIN : GETLINE;
     n->flags = 0;
-    n->value.handler = b.handler;
+    n->value.builtin = &b;
   }
 }
 

@@ -49,35 +49,11 @@ struct ArgumentRange {
   int max;  // -1: any number
 };
 
-// Argument counts of the built-in functions, by image index (2 to 26).
+// Argument counts of the built-in functions, by image index.
 ArgumentRange argumentrange(int index) {
-  static const ArgumentRange ranges[] = {
-      {0, 1},  // exp
-      {0, 0},  // getline (never called as a built-in)
-      {2, 2},  // index
-      {0, 1},  // int
-      {0, 1},  // length
-      {0, 1},  // log
-      {2, 3},  // split
-      {0, -1}, // sprintf
-      {0, 1},  // sqrt
-      {2, 3},  // substr
-      {0, 0},  // rand
-      {0, 1},  // srand
-      {1, 1},  // sin
-      {1, 1},  // cos
-      {2, 2},  // atan2
-      {2, 3},  // sub
-      {2, 3},  // gsub
-      {2, 2},  // match
-      {1, 1},  // system
-      {1, 1},  // ord
-      {0, 1},  // toupper
-      {0, 1},  // tolower
-      {2, 2},  // asort
-      {1, 1},  // close
-      {0, 1},  // fflush
-  };
+#define VANE_BUILTIN_RANGE(name, handler, lo, hi, changes) {lo, hi},
+  static const ArgumentRange ranges[] = {VANE_BUILTIN_FUNCTIONS(VANE_BUILTIN_RANGE)};
+#undef VANE_BUILTIN_RANGE
   return ranges[index - img::FIRST_BUILTIN_INDEX];
 }
 

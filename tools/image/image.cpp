@@ -36,12 +36,11 @@ size_t userfunccount(const Image& image) {
   return n;
 }
 
-// Built-in functions in the order of their image indices, starting at 2.
-static const char* const builtinnames[] = {
-    "exp",   "getline", "index", "int",   "length",  "log",     "split",   "sprintf",
-    "sqrt",  "substr",  "rand",  "srand", "sin",     "cos",     "atan2",   "sub",
-    "gsub",  "match",   "system", "ord",  "toupper", "tolower", "asort",   "close",
-    "fflush"};
+// Built-in functions in the order of their image indices.
+#define VANE_BUILTIN_NAME(name, handler, lo, hi, changes) #name,
+static const char* const builtinnames[] = {VANE_BUILTIN_FUNCTIONS(VANE_BUILTIN_NAME)};
+#undef VANE_BUILTIN_NAME
+static_assert(sizeof builtinnames / sizeof builtinnames[0] == LAST_BUILTIN_INDEX - FIRST_BUILTIN_INDEX + 1);
 
 const char* builtinname(int index) {
   if (index < FIRST_BUILTIN_INDEX || index > LAST_BUILTIN_INDEX) return nullptr;

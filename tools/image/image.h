@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builtins/builtin_list.h"
 #include "model/nodetype.h"
 
 namespace vane::img {
@@ -90,11 +91,13 @@ struct Image {
 // Number of USERFUNC records in the pool: the number of bodies the image holds.
 size_t userfunccount(const Image& image);
 
-// Name of the built-in function with image index `index` (2 to 26), or nullptr.
+// Name of the built-in function with image index `index`, or nullptr.
 const char* builtinname(int index);
 // Image index of the named built-in function, or 0 when there is none.
 int builtinindex(std::string_view name);
-constexpr int FIRST_BUILTIN_INDEX = 2;
-constexpr int LAST_BUILTIN_INDEX = 26;
+#define VANE_BUILTIN_COUNT_ONE(name, handler, lo, hi, changes) +1
+constexpr int FIRST_BUILTIN_INDEX = VANE_FIRST_BUILTIN_INDEX;
+constexpr int LAST_BUILTIN_INDEX = FIRST_BUILTIN_INDEX - 1 VANE_BUILTIN_FUNCTIONS(VANE_BUILTIN_COUNT_ONE);
+#undef VANE_BUILTIN_COUNT_ONE
 
 }  // namespace vane::img
