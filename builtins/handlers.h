@@ -24,15 +24,6 @@ Node* bi_srand(Node* args);
 Node* bi_index(Node* args);
 Node* bi_length(Node* args);
 Node* bi_substr(Node* args);
-// var = substr($0, m, 1) for a plain integer m inside the record (a
-// record walked byte by byte): the byte goes straight into the variable's
-// own buffer. False when the general call must run.
-bool substrcharassign(Node* lvalue, Node* args);
-// Its two halves: whether substr's arguments have the form ($0, m, 1)
-// with a constant 0 and 1 (then the FIELD node and m are stored), and the
-// assignment itself, when the values allow it.
-bool substrcharargs(Node* args, Node** field, Node** pos);
-bool takerecordchar(Node* lvalue, Node* field, const Node* pos);
 Node* bi_split(Node* args);
 Node* bi_toupper(Node* args);
 Node* bi_tolower(Node* args);

@@ -7,6 +7,7 @@
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "eval/array.h"
+#include "eval/assign.h"
 #include "eval/eval.h"
 #include "io/field.h"
 #include "io/record.h"

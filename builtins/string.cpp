@@ -101,48 +101,6 @@ Node* bi_substr(Node* args) {
 
 namespace {
 
-bool plainint(const Node* n) {
-  return n && (n->type == CONSTANT || n->type == VARIABLE) && !(n->flags & F_EXPR) && (n->flags & F_INT);
-}
-
-}  // namespace
-
-bool substrcharargs(Node* args, Node** field, Node** pos) {
-  if (!args || args->type != LIST || !args->right || args->right->type != LIST) return false;
-  Node* sarg = args->left;
-  Node* marg = args->right->left;
-  Node* narg = args->right->right;
-  if (!sarg || sarg->type != FIELD || !plainint(sarg->left) || sarg->left->value.ival != 0) return false;
-  if (!marg || !plainint(narg) || narg->value.ival != 1) return false;
-  *field = sarg;
-  *pos = marg;
-  return true;
-}
-
-bool takerecordchar(Node* lvalue, Node* field, const Node* pos) {
-  if (lvalue->type != VARIABLE || (lvalue->flags & (F_STR | F_OWNED | F_SPECIAL)) != (F_STR | F_OWNED) ||
-      lvalue->value.s.str == nullstr || lvalue->value.s.len == 0)
-    return false;  // no room for one byte and its NUL, or a special variable
-  if (!plainint(pos)) return false;
-  int32_t at = pos->value.ival;
-  if (at < 1 || static_cast<size_t>(at) > recordtextlen()) return false;
-  curnode = field;  // as the general call leaves it
-  char* buf = lvalue->value.s.str;
-  buf[0] = recbuf[at - 1];
-  buf[1] = 0;
-  lvalue->value.s.len = 1;
-  lvalue->flags = static_cast<uint16_t>((lvalue->flags & F_KEEP) | F_STR | F_OWNED);
-  return true;
-}
-
-bool substrcharassign(Node* lvalue, Node* args) {
-  Node* field;
-  Node* pos;
-  return substrcharargs(args, &field, &pos) && takerecordchar(lvalue, field, pos);
-}
-
-namespace {
-
 // Byte maps for the case functions: every byte of class `from` to its case
 // partner, every other byte to itself. Built once, then one lookup a byte.
 // ASCII letters, the bulk of most texts, are mapped eight bytes at a time

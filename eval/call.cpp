@@ -3,6 +3,7 @@
 // unbinding, with local arrays cleared on return.
 #include <cstring>
 
+#include "eval/assign.h"
 #include "eval/eval.h"
 #include "model/convert.h"
 #include "model/symtab.h"

@@ -11,6 +11,7 @@
 #include "io/field.h"
 #include "io/record.h"
 #include "model/convert.h"
+#include "model/intarith.h"
 #include "model/symtab.h"
 #include "regex/regex.h"
 #include "runtime/diag.h"
@@ -30,12 +31,14 @@ namespace {
 
 [[noreturn]] void divzero() { fatal("division (/ or %%) by zero"); }
 
-inline bool realkind(const Node* v) {
+}  // namespace
+
+bool realkind(const Node* v) {
   if (v->flags & F_REALKIND) return true;
   return (v->flags & F_STR) && (classifytext(v->value.s.str) & F_NUMREAL);
 }
 
-Node* realop(uint16_t op, double a, double b) {
+Node* realarith(uint16_t op, double a, double b) {
   switch (op) {
     case ADD: return realnode(a + b);
     case SUB: return realnode(a - b);
@@ -49,20 +52,18 @@ Node* realop(uint16_t op, double a, double b) {
   }
 }
 
-Node* intop(uint16_t op, int32_t a, int32_t b) {
-  int64_t r;
-  switch (op) {
-    case ADD: r = int64_t(a) + b; break;
-    case SUB: r = int64_t(a) - b; break;
-    case MUL: r = int64_t(a) * b; break;
-    case DIV: return realop(DIV, a, b);
-    default:
-      if (b == 0) divzero();
-      return intnode(static_cast<int32_t>(int64_t(a) % b));
+Node* intarith(uint16_t op, int32_t a, int32_t b) {
+  if (op == DIV) return realarith(DIV, a, b);
+  if (op == MOD) {
+    if (b == 0) divzero();
+    return intnode(static_cast<int32_t>(int64_t(a) % b));
   }
-  if (r < INT32_MIN || r > INT32_MAX) return realop(op, a, b);
-  return intnode(static_cast<int32_t>(r));
+  int32_t r;
+  if (!intapply(op, a, b, &r)) return realarith(op, a, b);
+  return intnode(r);
 }
+
+namespace {
 
 // The operator and operands are taken at entry: a function call inside an
 // operand may reuse the shared incnode/opnode for its own operation.
@@ -74,13 +75,42 @@ __attribute__((noinline)) Node* exprarith(Node* n) {
   Node* l = exprreduce(L);
   if (realkind(l)) {
     double a = exprreal(l);
-    return realop(op, a, exprreal(R));
+    return realarith(op, a, exprreal(R));
   }
   int32_t a = exprint(l);
   Node* r = exprreduce(R);
-  if (realkind(r)) return realop(op, a, exprreal(r));
-  return intop(op, a, exprint(r));
+  if (realkind(r)) return realarith(op, a, exprreal(r));
+  return intarith(op, a, exprint(r));
 }
+
+}  // namespace
+
+int comparesignconverted(Node* l, Node* r) {
+  if (!(l->flags & F_NUMERIC) || !(r->flags & F_NUMERIC)) {
+    size_t rlen;
+    const char* rs = exprstringlen(r, &rlen);
+    // The right text is copied when it lives in convbuf: converting the
+    // left value overwrites it.
+    char small[64];
+    char* copy = nullptr;
+    if (inconvbuf(rs)) {
+      copy = rlen < sizeof small ? small : static_cast<char*>(stralloc(rlen + 1));
+      std::memcpy(copy, rs, rlen + 1);
+      rs = copy;
+    }
+    const int sign = textsign(exprstring(l), rs);
+    if (copy && copy != small) strfree(copy);
+    return sign;
+  }
+  if ((l->flags | r->flags) & F_REALKIND) {
+    const double a = exprreal(l), b = exprreal(r);
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  const int32_t a = exprint(l), b = exprint(r);
+  return (a > b) - (a < b);
+}
+
+namespace {
 
 Node* operand(Node* n) {
   if (!n) internalerror("comparison");
@@ -98,39 +128,8 @@ Node* comparewith(Node* n, Node* l) {
   ++holdcount;
   Node* r = operand(n->right);
   --holdcount;
-  int sign;
-  if (!(l->flags & F_NUMERIC) || !(r->flags & F_NUMERIC)) {
-    size_t rlen;
-    const char* rs = exprstringlen(r, &rlen);
-    char small[64];
-    char* copy = nullptr;
-    if (inconvbuf(rs)) {
-      copy = rlen < sizeof small ? small : static_cast<char*>(stralloc(rlen + 1));
-      std::memcpy(copy, rs, rlen + 1);
-      rs = copy;
-    }
-    const char* ls = exprstring(l);
-    // Most comparisons are decided by the first byte (as unsigned bytes).
-    int first = static_cast<unsigned char>(*ls) - static_cast<unsigned char>(*rs);
-    sign = (first || !*ls) ? first : std::strcmp(ls + 1, rs + 1);
-    if (copy && copy != small) strfree(copy);
-  } else if ((l->flags | r->flags) & F_REALKIND) {
-    double a = exprreal(l), b = exprreal(r);
-    sign = a < b ? -1 : (a > b ? 1 : 0);
-  } else {
-    int32_t a = exprint(l), b = exprint(r);
-    sign = a < b ? -1 : (a > b ? 1 : 0);
-  }
-  bool yes;
-  switch (op) {
-    case EQ: yes = sign == 0; break;
-    case NE: yes = sign != 0; break;
-    case GE: yes = sign >= 0; break;
-    case LE: yes = sign <= 0; break;
-    case GT: yes = sign > 0; break;
-    case LT: yes = sign < 0; break;
-    default: internalerror("comparison");
-  }
+  if (!iscomparison(n)) internalerror("comparison");
+  const bool yes = comparisonholds(op, comparesign(l, r));
   if (pin) symunpin(l);
   return yes ? truenode : falsenode;
 }
@@ -204,37 +203,9 @@ Node* target(Node* L) {
   return L;
 }
 
-// An integer variable as the target of ++, -- or a compound assignment
-// that can be updated in place: a plain variable (not special, not an
-// array element) holding an integer.
-inline bool intvariable(const Node* t) {
-  return t && t->type == VARIABLE && (t->flags & F_INT) &&
-         !(t->flags & (F_SPECIAL | F_ELEMENT | F_REALKIND));
-}
+}  // namespace
 
-// Stores an integer result into such a variable: what setvalue does with an
-// integer temporary, without the temporary.
-inline Node* setint(Node* t, int64_t r) {
-  t->value.ival = static_cast<int32_t>(r);
-  t->flags = static_cast<uint16_t>((t->flags & F_KEEP) | F_INT | F_NUMINT);
-  return t;
-}
-
-__attribute__((noinline)) Node* incdec(Node* n) {
-  if (intvariable(n->left)) {
-    Node* t = n->left;
-    const int32_t v = t->value.ival;
-    const int64_t r = (n->type == POSTINC || n->type == PREINC) ? int64_t(v) + 1 : int64_t(v) - 1;
-    if (r >= INT32_MIN && r <= INT32_MAX) {
-      if (n->type == POSTINC || n->type == POSTDEC) {
-        Node* old = intnode(v);
-        setint(t, r);
-        return old;
-      }
-      return setint(t, r);
-    }
-  }
-  Node* t = target(n->left);
+Node* incdecof(Node* n, Node* t) {
   Node* old = nullptr;
   if (n->type == POSTINC || n->type == POSTDEC) {
     Node* v = t->type == PARAM ? resolveoperand(t, "exprint") : t;
@@ -246,37 +217,31 @@ __attribute__((noinline)) Node* incdec(Node* n) {
   return old ? old : result;
 }
 
+Node* compoundvarexpr(Node* n) {
+  Node* t = n->left;
+  if (!intvariable(t)) return nullptr;
+  // The target's integer is read first, as the general operation reads
+  // it, then the right side runs.
+  const uint16_t op = arithmeticof(n->type);
+  const int32_t a = t->value.ival;
+  Node* r = exprreduce(n->right);
+  if (realkind(r)) return assign(t, realarith(op, a, exprreal(r)));
+  const int32_t b = exprint(r);
+  int32_t v;
+  // The right side may have given the variable another kind of value.
+  if (intapply(op, a, b, &v) && intvariable(t)) return storeint(t, v);
+  return assign(t, intarith(op, a, b));
+}
+
+namespace {
+
 __attribute__((noinline)) Node* compound(Node* n) {
-  static const uint16_t ops[] = {ADD, SUB, MUL, DIV, MOD, POW};
-  if (n->type <= MULASSIGN && intvariable(n->left)) {
-    Node* t = n->left;
-    Node* x = n->right;
-    if (plainvalue(x) && (x->flags & F_INT) && !(x->flags & F_REALKIND)) {
-      const int64_t a = t->value.ival, b = x->value.ival;
-      const int64_t r = n->type == ADDASSIGN ? a + b : n->type == SUBASSIGN ? a - b : a * b;
-      if (r >= INT32_MIN && r <= INT32_MAX) return setint(t, r);
-    } else if (x && (x->flags & F_EXPR)) {
-      // `sum += $3`, `n += index(...)`: the target's integer is read
-      // first, as the general path reads it, then the right side runs.
-      const uint16_t op = ops[n->type - ADDASSIGN];
-      const int32_t a = t->value.ival;
-      Node* r = exprreduce(x);
-      if (!realkind(r)) {
-        const int64_t b = exprint(r);
-        const int64_t v = op == ADD ? a + b : op == SUB ? a - b : a * b;
-        // The right side may have given the variable another kind of value.
-        if (v >= INT32_MIN && v <= INT32_MAX && intvariable(t)) return setint(t, v);
-        return assign(t, intop(op, a, static_cast<int32_t>(b)));
-      }
-      return assign(t, realop(op, a, exprreal(r)));
-    }
-  }
   Node* t = target(n->left);
   // The element stays valid while the right operand runs code that may
   // delete it; the result is then a copy of the value it received.
   bool pin = t->flags & F_ELEMENT;
   if (pin) sympin(t);
-  opnode->type = ops[n->type - ADDASSIGN];
+  opnode->type = arithmeticof(n->type);
   opnode->left = t;
   opnode->right = n->right;
   Node* r = assign(t, opnode);
@@ -336,6 +301,9 @@ Node* exprreducenode(Node* n) {
       break;
   }
   curnode = n;
+  if (n->op != OP_GENERAL) {
+    if (Node* r = exprspecialised(n)) return r;
+  }
   Node* L = n->left;
   Node* R = n->right;
   switch (n->type) {
@@ -388,7 +356,7 @@ Node* exprreducenode(Node* n) {
     case POSTDEC:
     case PREINC:
     case PREDEC:
-      return incdec(n);
+      return incdecof(n, target(L));
     case GETLINE:  // getline [L] [< file | cmd |]
       return evalgetline(n);
     case CALLBUILTIN:  // L(R)
@@ -420,23 +388,9 @@ int exprcondnode(Node* n) {
   if (!n) return 1;
   if (!templistempty()) freetemps();
   const uint16_t type = n->type;
-  if (static_cast<uint16_t>(type - EQ) <= LT - EQ) {
-    int yes = plaincompare(n);
-    if (yes >= 0) return yes;
-    // An expression against an integer constant (`(getline line) > 0`,
-    // `length(s) > 80`): an integer result is compared here, anything
-    // else the general way, without evaluating the left side again.
-    const Node* r = n->right;
-    if (n->left && (n->left->flags & F_EXPR) && r && r->type == CONSTANT && !(r->flags & F_EXPR) &&
-        (r->flags & F_INT) && !(r->flags & F_REALKIND)) {
-      curnode = n;
-      Node* l = operand(n->left);
-      if ((l->flags & (F_INT | F_STR | F_REALKIND)) == F_INT) {
-        const int32_t a = l->value.ival, b = r->value.ival;
-        return comparisonholds(type, a < b ? -1 : (a > b ? 1 : 0));
-      }
-      return comparewith(n, l) == truenode;
-    }
+  if (iscomparison(n)) {
+    curnode = n;
+    return comparewith(n, operand(n->left)) == truenode;
   } else if (type == AND || type == OR || type == NOT) {
     // The logical operators give 0 or 1 from their operands' conditions;
     // taken here they need no truth node in between.

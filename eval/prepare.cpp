@@ -1,16 +1,24 @@
-// Load-time preparation of the program's trees: statement shapes that the
-// statement loop can run with fewer steps are found once and noted in
-// fields their interior nodes do not otherwise use (link, depth,
-// chainprev). Nothing here changes what a program does: each shape's fast
-// path checks the values it relies on and otherwise leaves the statement
-// to the general path.
+// Load-time preparation of the program's trees: every interior node gets
+// its operation kind (model/opkind.h). A node whose shape the tree shows
+// gets a specialised kind, with the operands its case reads; every other
+// node stays OP_GENERAL. Nothing here changes what a program does: each
+// kind's case checks the values it relies on at run time and otherwise
+// leaves the node to its general operation.
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "eval/eval.h"
+#include "eval/specialised.h"
 
 namespace vane {
 
+#ifndef VANE_SPECIALISE
+#define VANE_SPECIALISE 1
+#endif
+const bool specialisebydefault = VANE_SPECIALISE != 0;
+
 namespace {
+
+bool isvariable(const Node* n) { return n && n->type == VARIABLE; }
 
 // A text constant of one non-NUL byte that does not look numeric: compared
 // with anything it is compared as text.
@@ -19,58 +27,127 @@ bool isplainchar(const Node* n) {
          n->value.s.len == 1 && n->value.s.str[0] != 0;
 }
 
-void notecharcond(Node* s) {
+bool isintconstant(const Node* n, int32_t* value = nullptr) {
+  if (!n || n->type != CONSTANT || (n->flags & (F_INT | F_REALKIND | F_EXPR)) != F_INT) return false;
+  if (value) *value = n->value.ival;
+  return true;
+}
+
+// A leaf whose value the comparison and assignment kinds can read through
+// its flags: a variable, a constant or a parameter (followed at run time).
+bool isplainleaf(const Node* n) {
+  return n && (n->type == VARIABLE || n->type == CONSTANT || n->type == PARAM) && !(n->flags & F_EXPR);
+}
+
+void kind(Node* n, OpKind k) { n->op = k; }
+
+// if (var == "c") and if (var != "c"), the variable on either side.
+void prepareif(Node* s) {
   const Node* c = s->left;
   if (!c || (c->type != EQ && c->type != NE)) return;
   Node* var = c->left;
   const Node* text = c->right;
-  if (var && var->type != VARIABLE) {
+  if (!isvariable(var)) {
     var = c->right;
     text = c->left;
   }
-  if (!var || var->type != VARIABLE || !isplainchar(text)) return;
-  const uint16_t op = c->type == EQ ? SHAPE_CHAR_EQ : SHAPE_CHAR_NE;
-  s->link = var;
-  s->depth = static_cast<uint16_t>(op << 8 | static_cast<unsigned char>(text->value.s.str[0]));
+  if (!isvariable(var) || !isplainchar(text)) return;
+  kind(s, c->type == EQ ? OP_IF_VAR_IS_CHAR : OP_IF_VAR_ISNT_CHAR);
+  s->opfirst = var;
+  s->opbyte = static_cast<unsigned char>(text->value.s.str[0]);
 }
 
-void notesubstrchar(Node* s) {
+// substr($0, m, 1) with constants 0 and 1: true with the FIELD node and m.
+bool isrecordchar(const Node* call, Node** field, Node** pos) {
+  if (!call || call->type != CALLBUILTIN || !call->left || call->left->type != BUILTIN ||
+      call->left->value.builtin->handler != bi_substr)
+    return false;
+  const Node* args = call->right;
+  if (!args || args->type != LIST || !args->right || args->right->type != LIST) return false;
+  Node* source = args->left;
+  int32_t zero, one;
+  if (!source || source->type != FIELD || !isintconstant(source->left, &zero) || zero != 0) return false;
+  if (!args->right->left || !isintconstant(args->right->right, &one) || one != 1) return false;
+  *field = source;
+  *pos = args->right->left;
+  return true;
+}
+
+void prepareassign(Node* s) {
   Node* var = s->left;
-  const Node* call = s->right;
-  if (!var || var->type != VARIABLE || !call || call->type != CALLBUILTIN || !(call->flags & F_EXPR) ||
-      !call->left || call->left->type != BUILTIN || call->left->value.builtin->handler != bi_substr)
-    return;
+  Node* e = s->right;
+  if (!isvariable(var) || !e) return;
   Node* field;
   Node* pos;
-  if (!substrcharargs(call->right, &field, &pos)) return;
-  // The 0 and the 1 must stay what they are: constants, not variables.
-  if (field->left->type != CONSTANT || call->right->right->right->type != CONSTANT) return;
-  s->depth = SHAPE_SUBSTR_CHAR << 8;
-  s->link = pos;
-  s->chainprev = field;
+  if (isrecordchar(e, &field, &pos)) {
+    kind(s, OP_ASSIGN_RECORD_CHAR);
+    s->opfirst = pos;
+    s->opsecond = field;
+  } else if ((e->type == ADD || e->type == SUB) && e->left == var && isintconstant(e->right)) {
+    kind(s, e->type == ADD ? OP_ASSIGN_INT_ADD : OP_ASSIGN_INT_SUB);
+    s->opfirst = e->right;
+  } else if ((e->type == ADD || e->type == SUB) && isplainleaf(e->left) && isplainleaf(e->right)) {
+    kind(s, OP_ASSIGN_PLAIN_SUM);
+  } else if (e->type == CONCAT && e->left == var && isplainleaf(e->right)) {
+    kind(s, OP_ASSIGN_APPEND);
+  }
 }
 
-void noteintstep(Node* s) {
-  Node* var = s->left;
-  const Node* sum = s->right;
-  if (!var || var->type != VARIABLE || !sum || (sum->type != ADD && sum->type != SUB) || sum->left != var)
-    return;
-  Node* k = sum->right;
-  if (!k || k->type != CONSTANT || (k->flags & (F_INT | F_REALKIND | F_EXPR)) != F_INT) return;
-  s->depth = static_cast<uint16_t>((sum->type == ADD ? SHAPE_INT_ADD : SHAPE_INT_SUB) << 8);
-  s->link = k;
+void preparecomparison(Node* n) {
+  if (isplainleaf(n->left) && isplainleaf(n->right)) kind(n, OP_COMPARE_PLAIN);
+}
+
+void prepareand(Node* n) {
+  if (n->left && n->right && n->left->op == OP_COMPARE_PLAIN && n->right->op == OP_COMPARE_PLAIN)
+    kind(n, OP_AND_PLAIN_COMPARES);
+}
+
+void prepareincdec(Node* n) {
+  if (isvariable(n->left)) kind(n, OP_INCDEC_VAR);
+  else if (n->left && n->left->type == INDEX) kind(n, OP_INCDEC_ELEMENT);
+}
+
+void preparecompound(Node* n) {
+  if (n->type > MULASSIGN || !isvariable(n->left) || !n->right) return;
+  if (isplainleaf(n->right)) kind(n, OP_COMPOUND_VAR_PLAIN);
+  else if (n->right->flags & F_EXPR) kind(n, OP_COMPOUND_VAR_EXPR);
+}
+
+void prepare(Node* n) {
+  switch (n->type) {
+    case IF: prepareif(n); break;
+    case ASSIGN: prepareassign(n); break;
+    case EQ:
+    case NE:
+    case GE:
+    case LE:
+    case GT:
+    case LT: preparecomparison(n); break;
+    case AND: prepareand(n); break;
+    case POSTINC:
+    case POSTDEC:
+    case PREINC:
+    case PREDEC: prepareincdec(n); break;
+    case ADDASSIGN:
+    case SUBASSIGN:
+    case MULASSIGN: preparecompound(n); break;
+    default: break;
+  }
 }
 
 }  // namespace
 
-void preparetree(Node* root) {
-  walkinterior(root, [](Node* n) {
-    if (n->type == IF) notecharcond(n);
-    if (n->type == ASSIGN) {
-      notesubstrchar(n);
-      if (!n->depth) noteintstep(n);
-    }
+void preparetree(Node* root, bool specialise) {
+  // Children are kinded before their parents (an AND looks at its
+  // comparisons' kinds): the interior nodes are collected, then prepared
+  // in reverse order of the walk, which visits a node before its children.
+  std::vector<Node*> nodes;
+  walkinterior(root, [&](Node* n) {
+    n->op = OP_GENERAL;
+    nodes.push_back(n);
   });
+  if (!specialise) return;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) prepare(*it);
 }
 
 }  // namespace vane

@@ -6,6 +6,7 @@
 
 #include "builtins/handlers.h"
 #include "eval/array.h"
+#include "eval/assign.h"
 #include "eval/eval.h"
 #include "io/record.h"
 #include "io/stream.h"
@@ -122,6 +123,7 @@ __attribute__((noinline)) uint16_t execforin(Node* s) {  // FORIN: left = IN(var
   if (!std::strchr(head->name(), ']')) internalerror("for: invalid array");
   int slot = forintop++;
   forinstack[slot] = head;
+  symcursorbegin(&forinstack[slot]);
   uint16_t result = 0;
   for (;;) {
     Node* e = forinstack[slot];
@@ -132,6 +134,7 @@ __attribute__((noinline)) uint16_t execforin(Node* s) {  // FORIN: left = IN(var
     setstring(var, key, 1, std::strlen(key));
     if (loopcode(execlist(s->right), result) == Next::Stop) break;
   }
+  symcursorend(&forinstack[slot]);
   --forintop;
   return result;
 }
@@ -277,7 +280,7 @@ uint16_t execlist(Node* list) {
       // conditional branch each, which predicts better than the jump table.
       uint16_t c = 0;
       if (s->type == IF) {  // left = condition, right = ELSE(then, else)
-        int yes = s->depth ? charcond(s) : -1;
+        int yes = s->op != OP_GENERAL ? ifvarchar(s) : -1;
         if (yes < 0) yes = exprcond(s->left);
         Node* branches = s->right;
         if (!branches || branches->type != ELSE) internalerror("if/else");
@@ -290,10 +293,7 @@ uint16_t execlist(Node* list) {
         }
         c = execlist(taken);
       } else if (s->type == ASSIGN) {
-        const uint16_t shape = s->depth >> 8;
-        if (shape == SHAPE_SUBSTR_CHAR ? takerecordchar(s->left, s->chainprev, s->link)
-                                       : shape != 0 && intstep(s))
-          continue;
+        if (s->op != OP_GENERAL && assignspecialised(s)) continue;
         assign(s->left, s->right);
         continue;
       } else if ((s->type == WHILE || s->type == DO) && resumetop < RESUME_LIMIT) {  // left = condition, right = body

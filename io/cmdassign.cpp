@@ -1,6 +1,7 @@
 // Command-line assignments: an operand name=value gives the variable the
 // value, decoded like the body of a string literal.
 #include "io/cmdassign.h"
+#include "eval/assign.h"
 
 #include <cstring>
 #include <string>

@@ -3,6 +3,7 @@
 // expression), $n values over those buffers, and field assignment that
 // edits in place when the new text fits and rebuilds $0 with OFS.
 #include "io/field.h"
+#include "eval/assign.h"
 
 #include <cstring>
 #include <string>
@@ -110,8 +111,6 @@ void rebuildrecord(const char* ofs, size_t ofslen) {
   reclen = n;
   recordchanged();
 }
-
-[[maybe_unused]] const bool hooked = (fschanged = selectsplitter, true);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // character, paragraph), readrecord over the main input and redirected
 // streams, nextinput over ARGV with var=value operands, and getline.
 #include "io/record.h"
+#include "eval/assign.h"
 
 #include <sys/stat.h>
 
@@ -150,8 +151,6 @@ InStream* openmain(const char* name) {
   warn("input file \"%s\"", curinputname.c_str());
   fatalexit();
 }
-
-[[maybe_unused]] const bool hooked = (rschanged = selectreader, true);
 
 }  // namespace
 

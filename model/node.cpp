@@ -235,6 +235,21 @@ Node* tempstring(const char* s, size_t len) {
   return n;
 }
 
+Node* valuecopy(const Node* n) {
+  Node* copy;
+  if (n->flags & F_STR)
+    copy = tempstring(n->value.s.str, n->value.s.len);
+  else if (n->flags & F_REAL)
+    copy = realnode(n->value.rval);
+  else if (n->flags & F_INT)
+    copy = intnode(n->value.ival);
+  else
+    return tempstring("", 0);
+  // The value's kind (numeric-looking text and the like) goes with it.
+  copy->flags = static_cast<uint16_t>((copy->flags & F_OWNED) | (n->flags & ~(F_KEEP | F_OWNED)));
+  return copy;
+}
+
 namespace {
 
 struct ShortTexts {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/nodetype.h"
+#include "model/opkind.h"
 
 namespace vane {
 
@@ -47,15 +48,30 @@ union Value {
   rx::RegexProgram* pattern;
 };
 
+// Symbols, bindings and temporaries use hash, depth, link and chainprev;
+// interior nodes of a loaded program use op and, for the kinds that say so
+// (model/opkind.h), opbyte, opfirst and opsecond in their place.
 struct Node {
   uint16_t type;
   uint16_t flags;
-  uint16_t hash;   // symbols: byte sum of the name
-  uint16_t depth;  // call-time bindings: the binding's depth
-  Node* link;      // bucket chain; PARAM: current binding; binding: hidden binding; temporaries
+  union {
+    uint16_t hash;  // symbols: byte sum of the name
+    OpKind op;      // interior nodes: how the node runs
+  };
+  union {
+    uint16_t depth;   // call-time bindings: the binding's depth
+    uint16_t opbyte;  // interior nodes: the byte operand of their kind
+  };
+  union {
+    Node* link;     // bucket chain; PARAM: current binding; binding: hidden binding; temporaries
+    Node* opfirst;  // interior nodes: the first extra operand of their kind
+  };
   Node* left;
   Node* right;
-  Node* chainprev;  // symbols: previous node in the bucket chain (or nullptr at the head)
+  union {
+    Node* chainprev;  // symbols: previous node in the bucket chain (or nullptr at the head)
+    Node* opsecond;   // interior nodes: the second extra operand of their kind
+  };
   Node* elemprev;   // array elements: previous (newer) element, nullptr at the head
   Value value;
   // The NUL-terminated name follows the fixed part in the same allocation.
@@ -122,6 +138,8 @@ Node* tempstring(const char* s, size_t len);
 // so that a variable given it is not untouched). Readers treat it like
 // any temporary; nothing writes to it.
 Node* shorttext(const char* s, size_t len);
+// A temporary holding a copy of n's value (its text copied).
+Node* valuecopy(const Node* n);
 // A string temporary of length 0 with room for cap bytes and a NUL.
 Node* tempspace(size_t cap);
 uint16_t classify(const Node* n);

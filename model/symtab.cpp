@@ -9,10 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "eval/eval.h"
 #include "runtime/diag.h"
 
 namespace vane {
+
+Node *NRnode, *FNRnode, *NFnode, *OFMTnode, *CONVFMTnode, *OFSnode, *ORSnode, *RSnode, *FSnode,
+    *ARGCnode, *SUBSEPnode, *ENVIRONnode, *FILENAMEnode, *SYMTABnode, *ARGVnode;
 
 namespace {
 
@@ -29,6 +31,9 @@ size_t used = 0;
 
 // Active walks over the whole table (for-in over SYMTAB), innermost last.
 std::vector<SymWalk*> walks;
+// Active loops over an array's elements, each a pointer to the element the
+// loop takes next.
+std::vector<Node**> cursors;
 // Symbols removed from the table while the program may still name them.
 Node* retired = nullptr;
 // Pinned elements (innermost last), and those among them already removed.
@@ -193,8 +198,8 @@ bool symremove(Node* n, bool dofree) {
   NameHash nh = hashname(n->name(), std::strlen(n->name()));
   size_t j = findslot(n, nh.strong);
   if (j == capacity) return false;  // not in the table
-  for (int i = 0; i < forintop; ++i) {
-    if (forinstack[i] == n) forinstack[i] = n->right;
+  for (Node** c : cursors) {
+    if (*c == n) *c = n->right;
   }
   for (SymWalk* w : walks) {
     if (w->cursor == n) w->cursor = n->link;
@@ -216,10 +221,7 @@ Node* symunpin(Node* n) {
     if (zombies[i] != n) continue;
     zombies[i] = zombies.back();
     zombies.pop_back();
-    Node* copy = nodealloc(CONSTANT, 0);
-    copy->flags = F_INT;
-    copy->value.ival = 0;
-    setvalue(copy, n);
+    Node* copy = valuecopy(n);
     nodefree(n);
     return copy;
   }
@@ -250,6 +252,17 @@ void symrenew(Node* n) {
 }
 
 void symwalkbegin(SymWalk* w) { walks.push_back(w); }
+
+void symcursorbegin(Node** cursor) { cursors.push_back(cursor); }
+
+void symcursorend(Node** cursor) {
+  for (size_t i = cursors.size(); i-- > 0;) {
+    if (cursors[i] == cursor) {
+      cursors.erase(cursors.begin() + static_cast<long>(i));
+      return;
+    }
+  }
+}
 
 void symwalkend(SymWalk* w) {
   for (size_t i = walks.size(); i-- > 0;) {

@@ -3,7 +3,7 @@
 // inline. 256 buckets chained newest-first give the observable walk order
 // (symwalk, for-in over SYMTAB); an open-addressing index over the same
 // nodes makes lookups O(1) on average however many elements exist.
-// Also the assignment operations (setstring, setvalue, assign) and arrays.
+// Also the element lists of arrays.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,11 @@ Node* symwalk(SymWalk& w);
 // Walks registered here are kept valid when symbols are removed under them.
 void symwalkbegin(SymWalk* w);
 void symwalkend(SymWalk* w);
+// Loops over an array's elements register the pointer to the element they
+// take next: removing that element moves the pointer on to the next older
+// one, so the loop neither visits a freed element nor loses its place.
+void symcursorbegin(Node** cursor);
+void symcursorend(Node** cursor);
 // Removes a symbol from the table without freeing it (it may still be
 // referenced by the program); it is kept until exit.
 void symretire(Node* n);
@@ -53,11 +58,6 @@ void symrenew(Node* n);
 // Number of symbols in the table (tests and benchmarks).
 size_t symcount();
 
-// Assignment.
-void setstring(Node* v, const char* s, uint16_t options, size_t len);
-Node* setvalue(Node* v, Node* s);
-Node* assign(Node* lvalue, Node* expr);
-
 // Arrays: an ARRAY's `right` is its newest element, each element's `right`
 // the next older one and its `elemprev` the next newer one.
 void arrayclear(Node* a);
@@ -66,10 +66,6 @@ void elemlink(Node* array, Node* element);
 void elemunlink(Node* array, Node* element);
 // Relinks the list of `array` in the order of vec[0..n).
 void elemrelink(Node* array, Node** vec, size_t n);
-
-// Hooks run when FS or RS receive a new value (installed by io).
-extern void (*fschanged)(const char* fs, size_t len);
-extern void (*rschanged)(const char* rs, size_t len);
 
 // References kept by start-up to the built-in variables.
 extern Node *NRnode, *FNRnode, *NFnode, *OFMTnode, *CONVFMTnode, *OFSnode, *ORSnode,

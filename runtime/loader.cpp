@@ -10,6 +10,7 @@
 // literal may not turn a built-in or reserved symbol into something else,
 // and trees may not nest deeper than the evaluator can walk.
 #include "runtime/loader.h"
+#include "eval/assign.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -370,8 +371,8 @@ Node* loadimage(std::FILE* in) {
   readorder.clear();
   readorder.shrink_to_fit();
   for (size_t i = 0; i < poolcount; ++i)
-    if (pool[i]->type == USERFUNC) preparetree(pool[i]->value.tree);
-  preparetree(programtree);
+    if (pool[i]->type == USERFUNC) preparetree(pool[i]->value.tree, specialisebydefault);
+  preparetree(programtree, specialisebydefault);
   return programtree;
 }
 

@@ -4,6 +4,7 @@
 // with a large stack, so deep recursion in programs ends with a message
 // instead of overflowing the process stack.
 #include "runtime/start.h"
+#include "eval/assign.h"
 
 #include <fcntl.h>
 #include <pthread.h>

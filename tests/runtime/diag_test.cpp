@@ -2,6 +2,7 @@
 // texts and the errno mapping, the warning layout, and the fatal layouts
 // before and while the program runs (each fatal report ends the process,
 // so those run as death tests).
+#include "eval/assign.h"
 #include "runtime/diag.h"
 
 #include <gtest/gtest.h>

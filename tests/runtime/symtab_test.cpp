@@ -1,6 +1,7 @@
 // The symbol table: byte-sum buckets, lookups that create or only look,
 // removal, and the walk that a for-in over SYMTAB makes (buckets in index
 // order, each chain newest first, only variables holding a value).
+#include "eval/assign.h"
 #include "model/symtab.h"
 
 #include <gtest/gtest.h>

@@ -1,25 +1,20 @@
 // Assignment: setstring, setvalue and assign give variables their values
-// (FS and RS with their side effects), and arrayclear empties an array.
+// (FS and RS with their side effects: the field splitter and the record
+// reader are chosen anew).
 // A variable never shares storage with a temporary: strings are copied.
 #include <malloc.h>
 
 #include <cstring>
 
-#include "builtins/builtins.h"
-#include "builtins/handlers.h"
+#include "eval/assign.h"
 #include "eval/eval.h"
 #include "io/field.h"
+#include "io/record.h"
 #include "model/convert.h"
 #include "model/symtab.h"
 #include "runtime/diag.h"
 
 namespace vane {
-
-void (*fschanged)(const char* fs, size_t len) = nullptr;
-void (*rschanged)(const char* rs, size_t len) = nullptr;
-
-Node *NRnode, *FNRnode, *NFnode, *OFMTnode, *CONVFMTnode, *OFSnode, *ORSnode, *RSnode, *FSnode,
-    *ARGCnode, *SUBSEPnode, *ENVIRONnode, *FILENAMEnode, *SYMTABnode, *ARGVnode;
 
 namespace {
 
@@ -53,8 +48,8 @@ Node* setseparator(Node* v, Node* s) {
   v->value.s.str = copy;
   v->value.s.len = checklen(len);
   v->flags = F_STR | F_OWNED | F_SPECIAL;
-  if (v == RSnode && rschanged) rschanged(copy, len);
-  if (v == FSnode && fschanged) fschanged(copy, len);
+  if (v == RSnode) selectreader(copy, len);
+  if (v == FSnode) selectsplitter(copy, len);
   return v;
 }
 
@@ -155,76 +150,7 @@ Node* setvalue(Node* v, Node* s) {
   return v;
 }
 
-// var = a + b and var = a - b with plain integer operands (counters in
-// loops): the sum goes straight into the variable, without a temporary.
-// False when the general path must run (other operands, overflow to real,
-// a special variable).
-static inline bool intsumassign(Node* lvalue, Node* expr) {
-  if (lvalue->type != VARIABLE || (lvalue->flags & F_SPECIAL)) return false;
-  const Node* a = expr->left;
-  const Node* b = expr->right;
-  if (!a || !b || !plainvalue(a) || !plainvalue(b)) return false;
-  if (!(a->flags & b->flags & F_INT) || ((a->flags | b->flags) & F_REALKIND)) return false;
-  int64_t r = expr->type == ADD ? int64_t(a->value.ival) + b->value.ival
-                                : int64_t(a->value.ival) - b->value.ival;
-  if (r < INT32_MIN || r > INT32_MAX) return false;
-  freeowned(lvalue, nullptr);
-  lvalue->value.ival = static_cast<int32_t>(r);
-  lvalue->flags = (lvalue->flags & F_KEEP) | F_INT | F_NUMINT;
-  return true;
-}
-
-// var = var x with a plain x (a text built up piece by piece): x is
-// appended in the variable's own buffer, which grows geometrically, instead
-// of building the joined text in a temporary and copying it back. False
-// when the general path must run.
-__attribute__((noinline)) static bool appendassign(Node* lvalue, Node* expr) {
-  if (expr->left != lvalue || lvalue->type != VARIABLE) return false;
-  if ((lvalue->flags & (F_SPECIAL | F_STR | F_OWNED)) != (F_STR | F_OWNED)) return false;
-  char* buf = lvalue->value.s.str;
-  Node* x = expr->right;
-  if (buf == nullstr || !plainvalue(x) || x == lvalue) return false;
-  size_t xlen;
-  const char* xs = exprstringlen(x, &xlen);
-  size_t len = lvalue->value.s.len;
-  size_t total = len + xlen;
-  if (total > 0xffff) return false;  // the general path reports it
-  if (malloc_usable_size(buf) <= total) {
-    size_t cap = total + 1 > 2 * len ? total + 1 : 2 * len;
-    buf = static_cast<char*>(strrealloc(buf, cap));
-    lvalue->value.s.str = buf;
-  }
-  if (xlen == 1)
-    buf[len] = xs[0];
-  else
-    std::memcpy(buf + len, xs, xlen);
-  buf[total] = 0;
-  lvalue->value.s.len = static_cast<uint16_t>(total);
-  lvalue->flags = (lvalue->flags & F_KEEP) | F_STR | F_OWNED;
-  return true;
-}
-
-static Node* assigngeneral(Node* lvalue, Node* expr);
-
 Node* assign(Node* lvalue, Node* expr) {
-  if (lvalue && expr) {
-    if (expr->type == ADD || expr->type == SUB) {
-      if (intsumassign(lvalue, expr)) return lvalue;
-    } else if (expr->type == CONCAT) {
-      if (appendassign(lvalue, expr)) return lvalue;
-    } else if (expr->type == CALLBUILTIN && (expr->flags & F_EXPR) && lvalue->type == VARIABLE &&
-               expr->left && expr->left->type == BUILTIN && expr->left->value.builtin->handler) {
-      // var = builtin(...): the call's result goes straight to the variable.
-      if (expr->left->value.builtin->handler == bi_substr && substrcharassign(lvalue, expr->right))
-        return lvalue;
-      curnode = expr;
-      return setvalue(lvalue, callbuiltin(expr));
-    }
-  }
-  return assigngeneral(lvalue, expr);
-}
-
-__attribute__((noinline)) static Node* assigngeneral(Node* lvalue, Node* expr) {
   Node* s;
   if (!expr) fatal("internal execution tree error at \"%s\"", "assign");
   if (expr->flags & F_EXPR)

@@ -1,0 +1,169 @@
+// The specialised operations that are not small enough to live inline in
+// eval/specialised.h: the assignment kinds and the expression kinds. Each
+// case checks what it relies on and otherwise returns false or nullptr,
+// so that its caller runs the general operation of the node's type.
+#include "eval/specialised.h"
+
+#include <malloc.h>
+
+#include <cstring>
+
+#include "eval/eval.h"
+#include "io/record.h"
+#include "model/symtab.h"
+#include "runtime/diag.h"
+#include "runtime/start.h"
+
+namespace vane {
+
+namespace {
+
+// An integer constant or variable holding an integer and no text.
+bool plainint(const Node* n) {
+  return (n->type == CONSTANT || n->type == VARIABLE) && (n->flags & (F_EXPR | F_INT)) == F_INT;
+}
+
+// OP_ASSIGN_RECORD_CHAR: var = substr($0, m, 1) for a plain integer m inside
+// the record (a record walked byte by byte): the byte goes straight into
+// the variable's own buffer when it has one.
+bool assignrecordchar(Node* s) {
+  Node* v = s->left;
+  const Node* pos = s->opfirst;
+  if ((v->flags & (F_STR | F_OWNED | F_SPECIAL)) != (F_STR | F_OWNED) || v->value.s.str == nullstr ||
+      v->value.s.len == 0)
+    return false;  // no room for one byte and its NUL, or a special variable
+  if (!plainint(pos)) return false;
+  const int32_t at = pos->value.ival;
+  if (at < 1 || static_cast<size_t>(at) > recordtextlen()) return false;
+  curnode = s->opsecond;  // as the general call leaves it
+  char* buf = v->value.s.str;
+  buf[0] = recbuf[at - 1];
+  buf[1] = 0;
+  v->value.s.len = 1;
+  v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
+  return true;
+}
+
+// OP_ASSIGN_PLAIN_SUM: var = a + b or a - b with plain integer operands
+// (counters in loops): the sum goes straight into the variable.
+bool assignplainsum(Node* s) {
+  Node* v = s->left;
+  if (v->flags & F_SPECIAL) return false;
+  const Node* e = s->right;
+  const Node* a = plainoperand(e->left);
+  const Node* b = plainoperand(e->right);
+  if (!a || !b || !(a->flags & b->flags & F_INT) || ((a->flags | b->flags) & F_REALKIND)) return false;
+  int32_t r;
+  if (!(e->type == ADD ? intadd(a->value.ival, b->value.ival, &r) : intsub(a->value.ival, b->value.ival, &r)))
+    return false;
+  if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && v->value.s.str != nullstr) strfree(v->value.s.str);
+  storeint(v, r);
+  return true;
+}
+
+// OP_ASSIGN_APPEND: var = var x with a plain x (a text built up piece by
+// piece): x is appended in the variable's own buffer, which grows
+// geometrically, instead of joining the texts in a temporary and copying
+// the result back.
+bool assignappend(Node* s) {
+  Node* v = s->left;
+  if ((v->flags & (F_SPECIAL | F_STR | F_OWNED)) != (F_STR | F_OWNED)) return false;
+  char* buf = v->value.s.str;
+  Node* x = plainoperand(s->right->right);
+  if (buf == nullstr || !x || x == v) return false;
+  size_t xlen;
+  const char* xs = exprstringlen(x, &xlen);
+  const size_t len = v->value.s.len;
+  const size_t total = len + xlen;
+  if (total > 0xffff) return false;  // the general path reports it
+  if (malloc_usable_size(buf) <= total) {
+    const size_t cap = total + 1 > 2 * len ? total + 1 : 2 * len;
+    buf = static_cast<char*>(strrealloc(buf, cap));
+    v->value.s.str = buf;
+  }
+  if (xlen == 1)
+    buf[len] = xs[0];
+  else
+    std::memcpy(buf + len, xs, xlen);
+  buf[total] = 0;
+  v->value.s.len = static_cast<uint16_t>(total);
+  v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
+  return true;
+}
+
+// An integer element or variable stepped by one in place: false when it
+// holds anything but an integer or the step overflows.
+bool stepint(Node* t, bool up) {
+  if (t->type != VARIABLE || (t->flags & (F_INT | F_REALKIND | F_EXPR | F_SPECIAL | F_OWNED)) != F_INT)
+    return false;
+  int32_t r;
+  if (!(up ? intadd(t->value.ival, 1, &r) : intsub(t->value.ival, 1, &r))) return false;
+  t->value.ival = r;
+  t->flags = static_cast<uint16_t>((t->flags & F_KEEP) | F_INT | F_NUMINT);
+  return true;
+}
+
+inline bool isincrement(const Node* n) { return n->type == POSTINC || n->type == PREINC; }
+inline bool ispostfix(const Node* n) { return n->type == POSTINC || n->type == POSTDEC; }
+
+// OP_INCDEC_VAR and OP_INCDEC_ELEMENT.
+Node* incdecinplace(Node* n, Node* t) {
+  const int32_t old = t->value.ival;
+  if (!stepint(t, isincrement(n))) return nullptr;
+  return ispostfix(n) ? intnode(old) : t;
+}
+
+// OP_COMPOUND_VAR_PLAIN: var op= x with x a plain integer, op +, - or *.
+Node* compoundvarplain(Node* n) {
+  Node* t = n->left;
+  const Node* x = plainoperand(n->right);
+  if (!intvariable(t) || !x || (x->flags & (F_INT | F_REALKIND)) != F_INT) return nullptr;
+  int32_t r;
+  if (!intapply(arithmeticof(n->type), t->value.ival, x->value.ival, &r)) return nullptr;
+  return storeint(t, r);
+}
+
+}  // namespace
+
+bool assignspecialised(Node* s) {
+  switch (s->op) {
+    case OP_ASSIGN_RECORD_CHAR: return assignrecordchar(s);
+    case OP_ASSIGN_INT_ADD:
+    case OP_ASSIGN_INT_SUB: return assignintstep(s);
+    case OP_ASSIGN_PLAIN_SUM: return assignplainsum(s);
+    case OP_ASSIGN_APPEND: return assignappend(s);
+    default: return false;
+  }
+}
+
+Node* exprspecialised(Node* n) {
+  switch (n->op) {
+    case OP_ASSIGN_RECORD_CHAR:
+    case OP_ASSIGN_INT_ADD:
+    case OP_ASSIGN_INT_SUB:
+    case OP_ASSIGN_PLAIN_SUM:
+    case OP_ASSIGN_APPEND:
+      return assignspecialised(n) ? n->left : nullptr;
+    case OP_COMPARE_PLAIN:
+    case OP_AND_PLAIN_COMPARES: {
+      const int yes = condspecialised(n);
+      return yes < 0 ? nullptr : (yes ? truenode : falsenode);
+    }
+    case OP_INCDEC_VAR:
+      return incdecinplace(n, n->left);
+    case OP_INCDEC_ELEMENT: {
+      // The element is found once; the general step then works on it.
+      Node* e = exprreduce(n->left);
+      if (Node* r = incdecinplace(n, e)) return r;
+      return incdecof(n, e);
+    }
+    case OP_COMPOUND_VAR_PLAIN:
+      return compoundvarplain(n);
+    case OP_COMPOUND_VAR_EXPR:
+      return compoundvarexpr(n);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace vane
