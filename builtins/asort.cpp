@@ -15,7 +15,7 @@
 #include "model/convert.h"
 #include "model/symtab.h"
 #include "runtime/diag.h"
-#include "runtime/start.h"
+#include "eval/run.h"
 
 namespace vane {
 

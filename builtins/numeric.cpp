@@ -9,7 +9,7 @@
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "model/convert.h"
-#include "runtime/start.h"
+#include "eval/run.h"
 
 namespace vane {
 

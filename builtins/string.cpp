@@ -12,7 +12,7 @@
 #include "model/convert.h"
 #include "regex/chartab.h"
 #include "runtime/diag.h"
-#include "runtime/start.h"
+#include "eval/run.h"
 
 namespace vane {
 

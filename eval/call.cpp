@@ -9,7 +9,7 @@
 #include "model/symtab.h"
 #include "runtime/diag.h"
 #include "runtime/stackguard.h"
-#include "runtime/start.h"
+#include "eval/run.h"
 
 namespace vane {
 

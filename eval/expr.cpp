@@ -15,7 +15,7 @@
 #include "model/symtab.h"
 #include "regex/regex.h"
 #include "runtime/diag.h"
-#include "runtime/start.h"
+#include "eval/run.h"
 
 namespace vane {
 

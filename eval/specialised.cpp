@@ -12,7 +12,7 @@
 #include "io/record.h"
 #include "model/symtab.h"
 #include "runtime/diag.h"
-#include "runtime/start.h"
+#include "eval/run.h"
 
 namespace vane {
 

@@ -1,6 +1,5 @@
-// Start-up and the run driver: option handling, runinit, setargv, finding
-// the runtime's own executable and the image behind it, and the passes
-// BEGIN, main loop and END. The interpreter runs on a thread of its own
+// Start-up: option handling, runinit, setargv, finding the runtime's own
+// executable and the image behind it, then the run driver. The interpreter runs on a thread of its own
 // with a large stack, so deep recursion in programs ends with a message
 // instead of overflowing the process stack.
 #include "runtime/start.h"
@@ -31,11 +30,7 @@ extern char** environ;
 
 namespace vane {
 
-Node *numscratch, *truenode, *falsenode, *missingarg, *incnode, *opnode, *dollarzero, *argvref,
-    *nrincr, *fnrincr, *fnrreset;
-Node* programroot = nullptr;
-int exitstatus = 0;
-bool has_main = false, eager_split = false, use_environ = false;
+bool use_environ = false;
 
 namespace {
 
@@ -79,19 +74,6 @@ const Reserved reservedtab[] = {
     {"SUBSEP", Reserved::Variable, 0, "\034", false},
     {"ARGC", Reserved::Special, 0, nullptr, true},
 };
-
-void makeshared() {
-  numscratch = intnode(0);
-  falsenode = intnode(0);
-  truenode = intnode(1);
-  missingarg = nodealloc(CONSTANT, 0);
-  missingarg->flags = F_STR | F_NUMINT;
-  missingarg->value.s.str = nullstr;
-  missingarg->value.s.len = 0;
-  incnode = treenode(ADD, nullptr, truenode);
-  opnode = treenode(ADD, nullptr, nullptr);
-  dollarzero = treenode(FIELD, falsenode, nullptr);
-}
 
 void makebuiltins() {
   for (const BuiltinDef& b : builtintab) {
@@ -214,6 +196,8 @@ struct Launch {
   std::fclose(image);
   lexline = 0;
   decimalpoint = '.';
+  running = true;
+  if (use_environ) fillenviron();
   rundriver();
 }
 
@@ -299,41 +283,6 @@ std::string findself(int argc, const char* name) {
     if (end == std::string::npos) return "";
     start = end + 1;
   }
-}
-
-void rundriver() {
-  running = true;
-  runbegin();
-  // A record that cannot be read is reported without the position of the
-  // statement that ran last.
-  while ((curnode = nullptr, readrecord(recbuf, &reclen, curinput)) > 0) {
-    phase = 0;
-    pact(programroot);
-  }
-  runend(exitstatus);
-}
-
-void runbegin() {
-  if (use_environ) fillenviron();
-  phase = BEGIN;
-  pact(programroot);
-  phase = 0;
-  if (!has_main) runend(0);
-}
-
-void runend(int status) {
-  if (phase != END) {
-    phase = END;
-    InStream* in = InStream::stdinstream();
-    if (curinput && curinput != in) {
-      curinput->close();
-      delete curinput;
-    }
-    curinput = in;
-    pact(programroot);
-  }
-  closeall();
-  std::exit(status);
 }
 
 int vanemain(int argc, char** argv) {

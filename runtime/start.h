@@ -1,24 +1,18 @@
-// Start-up and the run driver: main's option handling, runinit (shared
-// nodes, built-in symbols, reserved words, built-in variables), setargv,
-// findself, rundriver, runbegin and runend.
+// Start-up: main's option handling, runinit (shared nodes, built-in
+// symbols, reserved words, built-in variables), setargv, findself and the
+// launch of the run driver.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "eval/run.h"
 #include "model/node.h"
 
 namespace vane {
 
-// Shared nodes made by runinit.
-extern Node *numscratch, *truenode, *falsenode, *missingarg, *incnode, *opnode, *dollarzero,
-    *argvref, *nrincr, *fnrincr, *fnrreset;
-
-extern Node* programroot;
-extern int exitstatus;
-
-// Header bytes of the loaded image.
-extern bool has_main, eager_split, use_environ;
+// Header byte of the loaded image: fill ENVIRON before BEGIN.
+extern bool use_environ;
 
 // The runtime's main: finds its own executable and runs the image attached
 // to it. Returns only for a usage error.
@@ -35,8 +29,5 @@ std::string findself(int argc, const char* name);
 // Offset of an appended image: the size the ELF header declares.
 long imageoffset(std::FILE* self);
 
-[[noreturn]] void rundriver();
-void runbegin();
-[[noreturn]] void runend(int status);
 
 }  // namespace vane
