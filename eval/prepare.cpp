@@ -90,6 +90,8 @@ void prepareassign(Node* s) {
     kind(s, OP_ASSIGN_PLAIN_SUM);
   } else if (e->type == CONCAT && e->left == var && isplainleaf(e->right)) {
     kind(s, OP_ASSIGN_APPEND);
+  } else if (e->type == CONCAT && e->left == var && e->right && (e->right->flags & F_EXPR)) {
+    kind(s, OP_ASSIGN_APPEND_EXPR);
   }
 }
 

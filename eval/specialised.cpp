@@ -7,7 +7,9 @@
 #include <malloc.h>
 
 #include <cstring>
+#include <string>
 
+#include "eval/assign.h"
 #include "eval/eval.h"
 #include "io/record.h"
 #include "model/symtab.h"
@@ -91,6 +93,62 @@ bool assignappend(Node* s) {
   return true;
 }
 
+// Appends len bytes at p to v's own text, growing its buffer
+// geometrically; false when v holds no text buffer of its own or the
+// result would be too long (the general operation reports that).
+bool appendtext(Node* v, const char* p, size_t n) {
+  if ((v->flags & (F_SPECIAL | F_STR | F_OWNED)) != (F_STR | F_OWNED) || v->value.s.str == nullstr) return false;
+  char* buf = v->value.s.str;
+  const size_t len = v->value.s.len;
+  const size_t total = len + n;
+  if (total > 0xffff) return false;
+  if (malloc_usable_size(buf) <= total) {
+    const size_t cap = total + 1 > 2 * len ? total + 1 : 2 * len;
+    buf = static_cast<char*>(strrealloc(buf, cap));
+    v->value.s.str = buf;
+  }
+  std::memcpy(buf + len, p, n);
+  buf[total] = 0;
+  v->value.s.len = static_cast<uint16_t>(total);
+  v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
+  return true;
+}
+
+// OP_ASSIGN_APPEND_EXPR: var = var e. The concatenation evaluates its right
+// operand first; its text is then appended in the variable's buffer, or,
+// when the variable holds no text of its own, joined with the variable's
+// text as the concatenation would join them. Always completes: e must not
+// run twice.
+Node* assignappendexpr(Node* s) {
+  Node* v = s->left;
+  ++holdcount;  // the right text may be a temporary
+  Node* r = exprreduce(s->right->right);
+  size_t rlen;
+  const char* rs = exprstringlen(r, &rlen);
+  // The right text is kept apart when it lives where the variable's
+  // conversion or growth could overwrite or move it.
+  std::string kept;
+  const char* own = (v->flags & F_STR) ? v->value.s.str : nullptr;
+  if (inconvbuf(rs) || (own && rs >= own && rs <= own + v->value.s.len)) {
+    kept.assign(rs, rlen);
+    rs = kept.data();
+  }
+  if (!appendtext(v, rs, rlen)) {
+    curnode = s->right;
+    size_t llen;
+    const char* ls = exprstringlen(v, &llen);
+    Node* joined = tempspace(llen + rlen);
+    std::memcpy(joined->value.s.str, ls, llen);
+    std::memcpy(joined->value.s.str + llen, rs, rlen);
+    joined->value.s.str[llen + rlen] = 0;
+    joined->value.s.len = static_cast<uint16_t>(llen + rlen);
+    curnode = s;
+    setvalue(v, joined);
+  }
+  --holdcount;
+  return v;
+}
+
 // An integer element or variable stepped by one in place: false when it
 // holds anything but an integer or the step overflows.
 bool stepint(Node* t, bool up) {
@@ -132,6 +190,7 @@ bool assignspecialised(Node* s) {
     case OP_ASSIGN_INT_SUB: return assignintstep(s);
     case OP_ASSIGN_PLAIN_SUM: return assignplainsum(s);
     case OP_ASSIGN_APPEND: return assignappend(s);
+    case OP_ASSIGN_APPEND_EXPR: return assignappendexpr(s) != nullptr;
     default: return false;
   }
 }
@@ -143,6 +202,7 @@ Node* exprspecialised(Node* n) {
     case OP_ASSIGN_INT_SUB:
     case OP_ASSIGN_PLAIN_SUM:
     case OP_ASSIGN_APPEND:
+    case OP_ASSIGN_APPEND_EXPR:
       return assignspecialised(n) ? n->left : nullptr;
     case OP_COMPARE_PLAIN:
     case OP_AND_PLAIN_COMPARES: {

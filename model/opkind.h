@@ -22,6 +22,7 @@ namespace vane {
   /* expressions */                                                                           \
   X(OP_ASSIGN_PLAIN_SUM, ASSIGN, "var = a + b or a - b of variables and constants")           \
   X(OP_ASSIGN_APPEND, ASSIGN, "var = var x, x a variable or constant")                        \
+  X(OP_ASSIGN_APPEND_EXPR, ASSIGN, "var = var e, e an expression")                              \
   X(OP_COMPARE_PLAIN, EQ, "a op b (EQ to LT) of variables, constants and parameters")         \
   X(OP_AND_PLAIN_COMPARES, AND, "two OP_COMPARE_PLAIN joined by &&")                          \
   X(OP_INCDEC_VAR, POSTINC, "var++, var--, ++var, --var of a global variable")                \

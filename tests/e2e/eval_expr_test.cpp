@@ -193,6 +193,28 @@ TEST(EvalExpr, ConcatenationOrder) {
   for (const auto& c : cases) e2e::check(c);
 }
 
+// var = var e appends e's text to the variable's own: e runs first, and the
+// variable's value after e is the one joined.
+TEST(EvalExpr, AppendingAnExpressionToAVariable) {
+  const Case cases[] = {
+      {"right_side_assigns_the_variable", "BEGIN { s = \"a\"; s = s (s = \"b\"); print s }", "", "bb\n", "", 0},
+      {"number_variable", "BEGIN { n = 3; n = n sprintf(\"%d\", 4); print n + 1 }", "", "35\n", "", 0},
+      {"untouched_variable", "BEGIN { t = t substr(\"xyz\", 2); print t, length(t) }", "", "yz 2\n", "", 0},
+      {"both_sides_converted",
+       "BEGIN { CONVFMT = \"%.2f\"; x = 0.5; x = x (1/4); print x }", "", "0.500.25\n", "", 0},
+      {"own_text_as_right_side", "BEGIN { s = \"ab\"; s = s substr(s, 2); s = s s; print s }", "",
+       "abbabb\n", "", 0},
+      {"records_one_byte_each", "{ s = s substr($0, 1, 1) } END { print s, length(s) }", "xy\nz\n\nw\n",
+       "xzw 3\n", "", 0},
+      {"long_text", "BEGIN { for (i = 0; i < 60000; i++) s = s (i % 10); print length(s), substr(s, 59991) }",
+       "", "60000 0123456789\n", "", 0},
+      {"too_long", "BEGIN { for (i = 0; i < 70000; i++) s = s (i % 10) }", "", "",
+       "vawk: line 1 (BEGIN): insufficient memory for string storage\n", 1},
+      {"value_of_the_assignment", "BEGIN { s = \"p\"; print (s = s toupper(\"q\")) \"!\" }", "", "pQ!\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
 TEST(EvalExpr, IncrementsAndCompoundAssignments) {
   const Case cases[] = {
       {"post_and_pre", "BEGIN { print ++v, v++, v, --w, w--, w }", "", "1 1 2 -1 -1 -2\n", "", 0},

@@ -124,7 +124,7 @@ TEST_F(Prepare, AssignmentsOfSumsAndAppends) {
       {"sum_of_expression", tree(vane::ADD, i, tree(vane::MUL, i, integer(2))), vane::OP_GENERAL},
       {"append", tree(vane::CONCAT, i, text("x")), vane::OP_ASSIGN_APPEND},
       {"prepend", tree(vane::CONCAT, text("x"), i), vane::OP_GENERAL},
-      {"append_expression", tree(vane::CONCAT, i, tree(vane::CONCAT, i, i)), vane::OP_GENERAL},
+      {"append_expression", tree(vane::CONCAT, i, tree(vane::CONCAT, i, i)), vane::OP_ASSIGN_APPEND_EXPR},
   };
   for (const Row& row : rows) {
     Node* s = tree(vane::ASSIGN, i, row.value);
