@@ -6,7 +6,7 @@
 #include "eval/eval.h"
 #include "builtins/handlers.h"
 #include "io/formatargs.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

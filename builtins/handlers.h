@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "eval/operand.h"
 #include "model/convert.h"
 #include "model/node.h"
 

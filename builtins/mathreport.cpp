@@ -8,9 +8,10 @@
 
 #include "builtins/builtins.h"
 #include "io/format_engine.h"
+#include "eval/operand.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

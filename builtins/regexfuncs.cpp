@@ -11,7 +11,7 @@
 #include "model/symtab.h"
 #include "io/record.h"
 #include "regex/regex.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {

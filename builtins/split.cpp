@@ -13,7 +13,7 @@
 #include "io/record.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {

@@ -11,7 +11,7 @@
 #include "io/stream.h"
 #include "model/convert.h"
 #include "regex/chartab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {

@@ -12,7 +12,7 @@
 #include "io/record.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

@@ -7,8 +7,8 @@
 #include "eval/eval.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
-#include "runtime/stackguard.h"
+#include "model/diag.h"
+#include "eval/stackguard.h"
 #include "eval/run.h"
 
 namespace vane {

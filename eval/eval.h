@@ -8,9 +8,10 @@
 #include <cstring>
 
 #include "eval/specialised.h"
+#include "eval/operand.h"
 #include "model/convert.h"
 #include "model/node.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

@@ -14,7 +14,7 @@
 #include "model/intarith.h"
 #include "model/symtab.h"
 #include "regex/regex.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {

@@ -14,7 +14,7 @@ namespace vane {
 #ifndef VANE_SPECIALISE
 #define VANE_SPECIALISE 1
 #endif
-const bool specialisebydefault = VANE_SPECIALISE != 0;
+bool specialiseops = VANE_SPECIALISE != 0;
 
 namespace {
 
@@ -115,8 +115,15 @@ void preparecompound(Node* n) {
   else if (n->right->flags & F_EXPR) kind(n, OP_COMPOUND_VAR_EXPR);
 }
 
+void preparefield(Node* n) {
+  const Node* index = n->left;
+  if (index && (index->type == CONSTANT || index->type == VARIABLE) && !(index->flags & F_EXPR))
+    kind(n, OP_FIELD_TEXT);
+}
+
 void prepare(Node* n) {
   switch (n->type) {
+    case FIELD: preparefield(n); break;
     case IF: prepareif(n); break;
     case ASSIGN: prepareassign(n); break;
     case EQ:

@@ -8,7 +8,7 @@
 #include "eval/eval.h"
 #include "model/convert.h"
 #include "regex/regex.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

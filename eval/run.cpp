@@ -9,7 +9,7 @@
 #include "io/instream.h"
 #include "io/record.h"
 #include "io/stream.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

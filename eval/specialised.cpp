@@ -11,9 +11,10 @@
 
 #include "eval/assign.h"
 #include "eval/eval.h"
+#include "io/field.h"
 #include "io/record.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {
@@ -182,6 +183,17 @@ Node* compoundvarplain(Node* n) {
 }
 
 }  // namespace
+
+const char* fieldtextbyplainindex(Node* n, size_t* len) {
+  const Node* index = n->left;
+  if (!plainvalue(index) || !(index->flags & F_INT)) return nullptr;
+  curnode = n;
+  const int32_t k = index->value.ival;
+  if (k > 0) return fieldtext(k, len);
+  Node* f = getfield(k);
+  *len = f->value.s.len;
+  return f->value.s.str;
+}
 
 bool assignspecialised(Node* s) {
   switch (s->op) {

@@ -18,9 +18,9 @@ namespace vane {
 // Chooses the operation kind of every interior node under root; with
 // specialise false every node stays OP_GENERAL.
 void preparetree(Node* root, bool specialise);
-// The default for the program the runtime loads: true unless the runtime
-// was built with every specialised operation off.
-extern const bool specialisebydefault;
+// Whether the loader gives the program it loads specialised kinds: true
+// unless the runtime was built with every specialised operation off.
+extern bool specialiseops;
 
 // The value of a plain operand: a variable or constant itself, or the
 // scalar a parameter is bound to; nullptr for anything else.
@@ -93,6 +93,10 @@ VANE_FORCE_INLINE bool assignintstep(Node* s) {
   storeint(v, r);
   return true;
 }
+
+// OP_FIELD_TEXT: the text of $k for a k holding an integer, without the
+// general evaluation; nullptr otherwise.
+const char* fieldtextbyplainindex(Node* n, size_t* len);
 
 // The assignment kinds (OP_ASSIGN_*): true when the assignment was made.
 bool assignspecialised(Node* s);

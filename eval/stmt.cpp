@@ -13,7 +13,7 @@
 #include "model/convert.h"
 #include "model/symtab.h"
 #include "regex/regex.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {
@@ -173,7 +173,12 @@ __attribute__((noinline)) void execdelete(Node* s) {  // DELETE: left = ARRAY, I
 
 // The returned value waits here (a copy, owned by this node, which is no
 // temporary) until callfunc moves it to the caller.
-Node returnslot{CONSTANT, F_INT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+Node returnslot = [] {
+  Node n{};
+  n.type = CONSTANT;
+  n.flags = F_INT;
+  return n;
+}();
 
 __attribute__((noinline)) uint16_t execreturn(Node* s) {  // RETURN: left = value or none
   if (calldepth == 0) fatal("return outside of a function");

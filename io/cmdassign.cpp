@@ -8,7 +8,7 @@
 
 #include "model/node.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "io/record.h"
+#include "eval/operand.h"
 #include "model/convert.h"
 #include "model/symtab.h"
 #include "regex/regex.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

@@ -9,8 +9,9 @@
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "eval/eval.h"
+#include "eval/operand.h"
 #include "model/convert.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 

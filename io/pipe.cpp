@@ -17,7 +17,7 @@
 #include <string>
 
 #include "io/instream.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 extern char** environ;
 

@@ -15,9 +15,10 @@
 #include "io/field.h"
 #include "io/instream.h"
 #include "io/stream.h"
+#include "eval/operand.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {

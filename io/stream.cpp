@@ -18,9 +18,10 @@
 #include "io/instream.h"
 #include "io/pipe.h"
 #include "io/record.h"
+#include "eval/operand.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "eval/run.h"
 
 namespace vane {

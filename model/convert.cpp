@@ -8,11 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "eval/eval.h"
-#include "io/field.h"
 #include "io/format_engine.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
 
 namespace vane {
 
@@ -30,21 +27,6 @@ const char* setconv(const char* p, size_t n) {
 bool inconvbuf(const char* p) {
   const char* b = convstore.data();
   return p >= b && p <= b + convstore.size();
-}
-
-Node* resolveoperand(Node* n, const char* who) {
-  if (!n) fatal("internal execution tree error at \"%s\"", who);
-  if (n->flags & F_EXPR) {
-    Node* r = exprreduce(n);
-    if (r->type != CONSTANT && r->type != VARIABLE)
-      fatal("internal execution tree error at \"%s\"", who);
-    return r;
-  }
-  if (n->type == PARAM) {
-    if (!n->link) fatal("internal execution tree error at \"%s\"", who);
-    return n->link;
-  }
-  return n;
 }
 
 int32_t strtoint(const char* s) {
@@ -134,14 +116,6 @@ const char* realtext(double v, size_t* len) {
   return convstore.c_str();
 }
 
-int32_t exprintnode(Node* n) {
-  n = resolveoperand(n, "exprint");
-  if (n->flags & F_INT) return n->value.ival;
-  if (n->flags & F_REAL) return realtoint(n->value.rval);
-  if (n->flags & F_STR) return strtoint(n->value.s.str);
-  return 0;
-}
-
 int32_t realtoint(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return INT32_MAX;
@@ -149,8 +123,15 @@ int32_t realtoint(double v) {
   return static_cast<int32_t>(v);
 }
 
-bool exprintegral(Node* n, int32_t* whole, double* real) {
-  n = resolveoperand(n, "exprint");
+
+int32_t valueint(const Node* n) {
+  if (n->flags & F_INT) return n->value.ival;
+  if (n->flags & F_REAL) return realtoint(n->value.rval);
+  if (n->flags & F_STR) return strtoint(n->value.s.str);
+  return 0;
+}
+
+bool valueintegral(const Node* n, int32_t* whole, double* real) {
   if (n->flags & F_INT) {
     *whole = n->value.ival;
     return true;
@@ -177,26 +158,14 @@ bool exprintegral(Node* n, int32_t* whole, double* real) {
   return false;
 }
 
-double exprreal(Node* n) {
-  n = resolveoperand(n, "exprreal");
+double valuereal(const Node* n) {
   if (n->flags & F_REAL) return n->value.rval;
   if (n->flags & F_INT) return n->value.ival;
   if (n->flags & F_STR) return strtoreal(n->value.s.str);
   return 0.0;
 }
 
-const char* exprstringnode(Node* n, size_t* len) {
-  // $k with a constant or variable k: the field's text without the
-  // general evaluation.
-  if (n && n->type == FIELD && plainvalue(n->left) && (n->left->flags & F_INT)) {
-    curnode = n;
-    const int32_t k = n->left->value.ival;
-    if (k > 0) return fieldtext(k, len);
-    Node* f = getfield(k);
-    *len = f->value.s.len;
-    return f->value.s.str;
-  }
-  n = resolveoperand(n, "exprstring");
+const char* valuestring(const Node* n, size_t* len) {
   if (n->flags & F_STR) {
     *len = n->value.s.len;
     return n->value.s.str;

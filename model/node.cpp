@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "regex/regex.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 
@@ -128,6 +128,7 @@ static void initnode(Node* n, uint16_t type) {
   n->type = type;
   n->flags = F_EXPR;
   n->hash = 0;
+  n->op = OP_GENERAL;
   n->depth = 0;
   n->link = nullptr;
   n->left = nullptr;

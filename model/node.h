@@ -48,16 +48,15 @@ union Value {
   rx::RegexProgram* pattern;
 };
 
-// Symbols, bindings and temporaries use hash, depth, link and chainprev;
-// interior nodes of a loaded program use op and, for the kinds that say so
-// (model/opkind.h), opbyte, opfirst and opsecond in their place.
+// Symbols, bindings and temporaries use depth, link and chainprev; interior
+// nodes of a loaded program whose kind (op, model/opkind.h) says so use
+// opbyte, opfirst and opsecond in their place. Only a node's kind decides
+// whether those hold operands: op is OP_GENERAL on every other node.
 struct Node {
   uint16_t type;
   uint16_t flags;
-  union {
-    uint16_t hash;  // symbols: byte sum of the name
-    OpKind op;      // interior nodes: how the node runs
-  };
+  uint8_t hash;  // symbols: byte sum of the name, modulo 256 (their bucket)
+  OpKind op;     // interior nodes: how the node runs; OP_GENERAL for all others
   union {
     uint16_t depth;   // call-time bindings: the binding's depth
     uint16_t opbyte;  // interior nodes: the byte operand of their kind

@@ -25,12 +25,13 @@ namespace vane {
   X(OP_ASSIGN_APPEND_EXPR, ASSIGN, "var = var e, e an expression")                              \
   X(OP_COMPARE_PLAIN, EQ, "a op b (EQ to LT) of variables, constants and parameters")         \
   X(OP_AND_PLAIN_COMPARES, AND, "two OP_COMPARE_PLAIN joined by &&")                          \
+  X(OP_FIELD_TEXT, FIELD, "$k read as text, k a variable or constant")                          \
   X(OP_INCDEC_VAR, POSTINC, "var++, var--, ++var, --var of a global variable")                \
   X(OP_INCDEC_ELEMENT, POSTINC, "a[k]++, a[k]--, ++a[k], --a[k]")                              \
   X(OP_COMPOUND_VAR_PLAIN, ADDASSIGN, "var += x, -= x, *= x, x a variable or constant")       \
   X(OP_COMPOUND_VAR_EXPR, ADDASSIGN, "var += e, -= e, *= e, e an expression")
 
-enum OpKind : uint16_t {
+enum OpKind : uint8_t {
 #define VANE_OP_KIND_ENUM(kind, type, what) kind,
   VANE_OP_KINDS(VANE_OP_KIND_ENUM)
 #undef VANE_OP_KIND_ENUM

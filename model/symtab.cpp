@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 namespace vane {
 
@@ -176,7 +176,7 @@ Node* symlookupn(const char* name, size_t len, bool lookuponly) {
   n->flags = F_STR | F_NUMINT;
   n->value.s.str = nullstr;
   n->value.s.len = 0;
-  n->hash = nh.sum;
+  n->hash = static_cast<uint8_t>(nh.sum);
   chainfront(n);
   addindex(n, nh.strong);
   return n;
@@ -188,7 +188,7 @@ Node* symlookup(const char* name, bool lookuponly) {
 
 void syminsert(Node* n) {
   NameHash nh = hashname(n->name(), std::strlen(n->name()));
-  n->hash = nh.sum;
+  n->hash = static_cast<uint8_t>(nh.sum);
   chainfront(n);
   addindex(n, nh.strong);
 }

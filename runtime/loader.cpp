@@ -23,7 +23,8 @@
 #include "eval/eval.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
+#include "model/sourcefiles.h"
 #include "runtime/start.h"
 
 namespace vane {
@@ -49,7 +50,6 @@ char litbuf[MAX_LITERAL + 1];
 // places where the first one's nodes were).
 std::vector<Node*> readorder;
 // The line table's file names.
-std::vector<std::string> sourcenames;
 
 int readbyte() { return std::getc(img); }
 
@@ -129,7 +129,9 @@ void setinitial(Node* v, uint16_t flags, size_t len) {
   if (flags & F_STR) {
     // setvalue copies the text; a node over the literal buffer allocates
     // nothing that a refused value (a bad FS pattern) could leave behind.
-    Node text{CONSTANT, F_STR, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+    Node text{};
+    text.type = CONSTANT;
+    text.flags = F_STR;
     text.value.s.str = litbuf;
     text.value.s.len = static_cast<uint16_t>(len);
     setvalue(v, &text);
@@ -326,20 +328,15 @@ void readlinetable() {
   if (positions.size() != readorder.size()) return;
   for (size_t i = 0; i < readorder.size(); ++i)
     if (readorder[i]) readorder[i]->value.pos = positions[i];
-  sourcenames = std::move(names);
+  setsourcefiles(std::move(names));
 }
 
 }  // namespace
 
-const char* sourcefile(uint16_t index) {
-  if (index == 0 || index > sourcenames.size() || sourcenames[index - 1].empty()) return nullptr;
-  return sourcenames[index - 1].c_str();
-}
-
 Node* loadimage(std::FILE* in) {
   img = in;
   readorder.clear();
-  sourcenames.clear();
+  setsourcefiles({});
   curnode = nullptr;
   running = false;
   char magic[10];
@@ -371,14 +368,14 @@ Node* loadimage(std::FILE* in) {
   readorder.clear();
   readorder.shrink_to_fit();
   for (size_t i = 0; i < poolcount; ++i)
-    if (pool[i]->type == USERFUNC) preparetree(pool[i]->value.tree, specialisebydefault);
-  preparetree(programtree, specialisebydefault);
+    if (pool[i]->type == USERFUNC) preparetree(pool[i]->value.tree, specialiseops);
+  preparetree(programtree, specialiseops);
   return programtree;
 }
 
 void unloadimage() {
   readorder.clear();
-  sourcenames.clear();
+  setsourcefiles({});
   if (!pool) return;
   freetree(programtree);
   programtree = nullptr;

@@ -17,8 +17,5 @@ Node* loadimage(std::FILE* in);
 // harness that loads many images in one process.
 void unloadimage();
 extern uint16_t imageformat;
-// The name of source file `index` (1-based) of the loaded program's line
-// table, or nullptr when there is none or it is unnamed.
-const char* sourcefile(uint16_t index);
 
 }  // namespace vane

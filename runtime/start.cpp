@@ -22,9 +22,9 @@
 #include "io/stream.h"
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "runtime/loader.h"
-#include "runtime/stackguard.h"
+#include "eval/stackguard.h"
 
 extern char** environ;
 

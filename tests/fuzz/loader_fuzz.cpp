@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "runtime/loader.h"
 #include "runtime/start.h"
 

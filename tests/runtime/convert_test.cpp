@@ -1,6 +1,7 @@
 // Conversions between the three representations: the string scanners,
 // exprint / exprreal / exprstring on every kind of operand, and CONVFMT.
 #include "eval/assign.h"
+#include "eval/operand.h"
 #include "model/convert.h"
 
 #include <gtest/gtest.h>

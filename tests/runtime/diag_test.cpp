@@ -3,7 +3,7 @@
 // before and while the program runs (each fatal report ends the process,
 // so those run as death tests).
 #include "eval/assign.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 #include <gtest/gtest.h>
 

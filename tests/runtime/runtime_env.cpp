@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/node.h"
-#include "runtime/diag.h"
+#include "model/diag.h"
 #include "runtime/start.h"
 
 namespace {

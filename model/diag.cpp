@@ -1,6 +1,6 @@
 // Diagnostics: fatal reports with their position prefix and context
 // display, warnings, printable character forms and host error texts.
-#include "runtime/diag.h"
+#include "model/diag.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -10,7 +10,7 @@
 
 #include "model/convert.h"
 #include "model/symtab.h"
-#include "runtime/loader.h"
+#include "model/sourcefiles.h"
 
 namespace vane {
 
@@ -88,7 +88,7 @@ void writeerr(const char* s) { writeerr(s, std::strlen(s)); }
 // value, a pattern, a handler or a body in its place.
 bool carriesline(const Node* n) {
   if (isleaftype(n->type) || n->type == KEYWORD) return false;
-  return n->hash == 0;  // the getline symbol keeps its name's byte sum here
+  return n->name()[0] == 0;  // the getline symbol is named, interior nodes are not
 }
 
 void printprefix() {
@@ -104,7 +104,7 @@ void printprefix() {
     else if (phase == END)
       writeerr("END): ");
     else {
-      unsigned long nr = NRnode ? static_cast<uint32_t>(exprint(NRnode)) : 0;
+      unsigned long nr = NRnode ? static_cast<uint32_t>(valueint(NRnode)) : 0;
       std::snprintf(buf, sizeof buf, "NR=%lu): ", nr);
       writeerr(buf);
     }

@@ -1,6 +1,6 @@
 // The stack guard: compares the address of a local variable with the
 // recorded base of the interpreter's stack.
-#include "runtime/stackguard.h"
+#include "eval/stackguard.h"
 
 #include <sys/resource.h>
 
