@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a normal build, then a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Both must pass.
-# Then the libFuzzer targets (regex compiler, compile-then-match, the
-# runtime's image loader, AWK compiler/image reader/assembler, texlog's
-# log analysis) run briefly when clang can build them.
+# Builds and runs the whole test suite three times: a normal build, a build
+# whose runtime runs every node by its general operation, then a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer. All must pass. Then the
+# libFuzzer targets (regex compiler, compile-then-match, the runtime's image
+# loader, AWK compiler/image reader/assembler, texlog's log analysis, and
+# generated programs with and without the specialised operations) run
+# briefly when clang can build them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -12,6 +14,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The general path on its own: every node runs by its general operation.
+cmake -S . -B build-general -DCMAKE_BUILD_TYPE=Release -DVANE_PGO=OFF -DVANE_SPECIALISE=OFF
+cmake --build build-general -j"$jobs"
+ctest --test-dir build-general --output-on-failure -j"$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANE_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
@@ -29,7 +36,7 @@ if command -v clang++ >/dev/null &&
   rm -rf "$fuzzprobe"
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVANE_FUZZ=ON -DVANE_TESTS=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target regex_compile_fuzz regex_match_fuzz compiler_fuzz loader_fuzz \
-    texlog_fuzz
+    texlog_fuzz specialise_fuzz
   for target in regex_compile_fuzz regex_match_fuzz; do
     build-fuzz/bin/$target -max_total_time=10 -timeout=30 -dict=tests/fuzz/regex.dict
   done
@@ -43,6 +50,10 @@ if command -v clang++ >/dev/null &&
   scratch=$(mktemp -d)
   build-fuzz/bin/texlog_fuzz -max_total_time=10 -timeout=30 "$scratch" \
     texlog/tests/fixtures/docs tests/fixtures/texlogs
+  rm -rf "$scratch"
+  # Generated programs, with and without the specialised operations.
+  scratch=$(mktemp -d)
+  build-fuzz/bin/specialise_fuzz -max_total_time=20 -timeout=60 "$scratch"
   rm -rf "$scratch"
   echo "fuzz targets ran without findings"
 else

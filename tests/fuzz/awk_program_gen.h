@@ -30,7 +30,7 @@ class ProgramGen {
   explicit ProgramGen(Bytes& in) : in_(in) {}
 
   std::string program() {
-    std::string main = block(0, 4);
+    std::string main = block(0, 8);
     std::string end = "END { print \"end\", i, j, n, s, c, x, length(s); for (k in a) t += a[k]; print t }\n";
     return "function f(v, w) { w = v; w = w + 1; if (w == \"(\") return \"paren\"; return w \"\" v }\n"
            "BEGIN { x = " + constant() + "; n = " + constant() + " }\n"

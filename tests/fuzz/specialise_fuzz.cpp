@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,13 @@ struct Outcome {
 
 std::string scratch;  // a directory of this process's own
 
+// A child ends with the program's status, before the fuzzer's own exit
+// handler (registered earlier, so run later) could report an exit.
+void endchild(int status, void*) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;
@@ -46,6 +54,7 @@ Outcome run(std::string image, const std::string& inputpath, bool specialise) {
     int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(99);
     alarm(10);
+    on_exit(endchild, nullptr);
     vane::specialiseops = specialise;
     std::FILE* in = fmemopen(image.data(), image.size(), "rb");
     if (!in) _exit(98);
@@ -55,7 +64,12 @@ Outcome run(std::string image, const std::string& inputpath, bool specialise) {
   }
   Outcome o;
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) std::abort();
+  if (pid < 0) std::abort();
+  // The fuzzer's timer interrupts the wait every second.
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited != pid) std::abort();
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   o.out = slurp(outpath);
   o.err = slurp(errpath);
