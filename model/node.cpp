@@ -140,11 +140,43 @@ static void initnode(Node* n, uint16_t type) {
 }
 
 namespace {
-// Named nodes come and go all the time (array elements, parameter
-// bindings): those with names shorter than NAME_AREA get a name area of
-// that size, and go to a free list of their own when dropped.
-constexpr size_t NAME_AREA = 32;
-Node* freenamed = nullptr;
+// Named nodes are most of a program's memory (an array element is one) and
+// come and go all the time (elements, parameter bindings). Those whose name
+// with its NUL fits in NAME_CLASSES * 8 bytes are carved from large blocks
+// in classes of 8-byte name areas, with no allocator header or rounding,
+// and go back to their class's free list when dropped; the class follows
+// from the name, which never changes.
+constexpr size_t NAME_CLASSES = 8;
+constexpr size_t SLAB_BYTES = size_t(1) << 18;
+Node* freenamed[NAME_CLASSES + 1];
+char* slabnext = nullptr;
+size_t slableft = 0;
+
+// The class of a name of namelen bytes: 1 to NAME_CLASSES, or 0 when the
+// node is allocated on its own.
+inline size_t nameclass(size_t namelen) {
+  const size_t area = (namelen + 8) / 8;  // 8-byte units holding the name and its NUL
+  return area <= NAME_CLASSES ? area : 0;
+}
+
+Node* carvenamed(size_t cls) {
+  if (Node* n = freenamed[cls]) {
+    freenamed[cls] = n->link;
+    return n;
+  }
+  const size_t size = sizeof(Node) + cls * 8;
+  if (slableft < size) {
+    // The rest of the old block is too small for this class: it stays unused.
+    slabnext = static_cast<char*>(stralloc(SLAB_BYTES));
+    slableft = SLAB_BYTES;
+  }
+  Node* n = reinterpret_cast<Node*>(slabnext);
+  slabnext += size;
+  slableft -= size;
+  return n;
+}
+
+static_assert(sizeof(Node) % alignof(Node) == 0, "carved nodes stay aligned");
 }  // namespace
 
 Node* nodealloc(uint16_t type, size_t namelen) {
@@ -155,13 +187,8 @@ Node* nodealloc(uint16_t type, size_t namelen) {
     if (namelen == 0 && freenodes) {
       n = freenodes;
       freenodes = n->link;
-    } else if (namelen > 0 && namelen < NAME_AREA) {
-      if (freenamed) {
-        n = freenamed;
-        freenamed = n->link;
-      } else {
-        n = static_cast<Node*>(stralloc(sizeof(Node) + NAME_AREA));
-      }
+    } else if (namelen > 0 && nameclass(namelen)) {
+      n = carvenamed(nameclass(namelen));
     } else {
       n = static_cast<Node*>(stralloc(sizeof(Node) + namelen + 1));
     }
@@ -333,9 +360,9 @@ void nodefree(Node* n) {
   if (n->name()[0] == 0) {
     n->link = freenodes;
     freenodes = n;
-  } else if (std::memchr(n->name(), 0, NAME_AREA)) {  // a name area of NAME_AREA bytes
-    n->link = freenamed;
-    freenamed = n;
+  } else if (const size_t cls = nameclass(std::strlen(n->name()))) {
+    n->link = freenamed[cls];
+    freenamed[cls] = n;
   } else {
     std::free(n);
   }

@@ -2,7 +2,10 @@
 //  - 256 buckets by the 16-bit byte sum of the name, each a doubly linked
 //    chain with the newest symbol first: the order symwalk shows;
 //  - an open-addressing index (linear probing, backward-shift deletion) by a
-//    64-bit hash of the name, so a lookup never walks a long chain.
+//    64-bit hash of the name, so a lookup never walks a long chain. A slot
+//    is one word: the node's address with 16 bits of the name's hash above
+//    it, so most mismatches are told without reading the node, and an
+//    element costs the index 8 bytes over a load of at most three quarters.
 #include "model/symtab.h"
 
 #include <cstdlib>
@@ -21,10 +24,18 @@ namespace {
 constexpr int BUCKETS = 256;
 Node* buckets[BUCKETS];
 
-struct Slot {
-  uint64_t hash;
-  Node* node;  // nullptr: empty
-};
+// A slot: 0 when empty, else the node's address in the low 48 bits and the
+// top 16 bits of its name's hash above them.
+using Slot = uint64_t;
+constexpr int ADDRESS_BITS = 48;
+constexpr uint64_t ADDRESS_MASK = (uint64_t(1) << ADDRESS_BITS) - 1;
+inline Node* slotnode(Slot s) { return reinterpret_cast<Node*>(s & ADDRESS_MASK); }
+inline uint64_t slottag(uint64_t strong) { return strong >> ADDRESS_BITS << ADDRESS_BITS; }
+inline Slot makeslot(Node* n, uint64_t strong) {
+  const uint64_t address = reinterpret_cast<uint64_t>(n);
+  if (address & ~ADDRESS_MASK) fatal("internal error: node address beyond 48 bits");
+  return slottag(strong) | address;
+}
 Slot* index = nullptr;
 size_t capacity = 0;  // power of two
 size_t used = 0;
@@ -86,14 +97,20 @@ inline bool samename(const Node* n, const char* s, size_t len) {
   return std::memcmp(name, s, len) == 0 && name[len] == 0;
 }
 
+// The full hash of an indexed node's name (slots keep only its top bits).
+inline uint64_t nodehash(const Node* n) {
+  const char* name = n->name();
+  return hashname(name, std::strlen(name)).strong;
+}
+
 void growindex() {
   size_t newcap = capacity ? capacity * 2 : 1024;
   Slot* fresh = static_cast<Slot*>(std::calloc(newcap, sizeof(Slot)));
   if (!fresh) fatal("insufficient memory for string storage");
   for (size_t i = 0; i < capacity; ++i) {
-    if (!index[i].node) continue;
-    size_t j = index[i].hash & (newcap - 1);
-    while (fresh[j].node) j = (j + 1) & (newcap - 1);
+    if (!index[i]) continue;
+    size_t j = nodehash(slotnode(index[i])) & (newcap - 1);
+    while (fresh[j]) j = (j + 1) & (newcap - 1);
     fresh[j] = index[i];
   }
   std::free(index);
@@ -105,35 +122,35 @@ void growindex() {
 size_t findslot(const Node* n, uint64_t h) {
   if (!capacity) return capacity;
   size_t mask = capacity - 1;
-  for (size_t j = h & mask; index[j].node; j = (j + 1) & mask) {
-    if (index[j].node == n) return j;
+  for (size_t j = h & mask; index[j]; j = (j + 1) & mask) {
+    if (slotnode(index[j]) == n) return j;
   }
   return capacity;
 }
 
 void unindex(size_t j) {
   size_t mask = capacity - 1;
-  index[j].node = nullptr;
+  index[j] = 0;
   --used;
   // Backward-shift: move later entries of the probe run into the hole.
   size_t hole = j;
-  for (size_t k = (j + 1) & mask; index[k].node; k = (k + 1) & mask) {
-    size_t home = index[k].hash & mask;
+  for (size_t k = (j + 1) & mask; index[k]; k = (k + 1) & mask) {
+    size_t home = nodehash(slotnode(index[k])) & mask;
     bool movable = (hole <= k) ? (home <= hole || home > k) : (home <= hole && home > k);
     if (movable) {
       index[hole] = index[k];
-      index[k].node = nullptr;
+      index[k] = 0;
       hole = k;
     }
   }
 }
 
 void addindex(Node* n, uint64_t h) {
-  if ((used + 1) * 2 > capacity) growindex();
+  if ((used + 1) * 4 > capacity * 3) growindex();
   size_t mask = capacity - 1;
   size_t j = h & mask;
-  while (index[j].node) j = (j + 1) & mask;
-  index[j] = {h, n};
+  while (index[j]) j = (j + 1) & mask;
+  index[j] = makeslot(n, h);
   ++used;
 }
 
@@ -164,8 +181,9 @@ Node* symlookupn(const char* name, size_t len, bool lookuponly) {
   NameHash nh = hashname(name, len);
   if (capacity) {
     size_t mask = capacity - 1;
-    for (size_t j = nh.strong & mask; index[j].node; j = (j + 1) & mask) {
-      if (index[j].hash == nh.strong && samename(index[j].node, name, len)) return index[j].node;
+    const uint64_t tag = slottag(nh.strong);
+    for (size_t j = nh.strong & mask; index[j]; j = (j + 1) & mask) {
+      if (slottag(index[j]) == tag && samename(slotnode(index[j]), name, len)) return slotnode(index[j]);
     }
   }
   if (lookuponly) return nullptr;
