@@ -31,7 +31,7 @@ Node* keynode() {
   Node* k = nodealloc(CONSTANT, 0);
   k->flags = F_STR;
   k->value.s.str = nullstr;
-  k->value.s.len = 0;
+  k->textlen = 0;
   return k;
 }
 
@@ -46,7 +46,7 @@ void makesortcall() {
 
 void pointkey(Node* k, const std::string& text) {
   k->value.s.str = const_cast<char*>(text.c_str());
-  k->value.s.len = static_cast<uint16_t>(text.size());
+  k->textlen = static_cast<uint16_t>(text.size());
 }
 
 // The subscript of an element: its name behind the first ']'.
@@ -113,7 +113,7 @@ Node* bi_asort(Node* args) {
   sortcall->right->left = savedarg;
   for (Node* k : {sortkey1, sortkey2}) {
     k->value.s.str = nullstr;
-    k->value.s.len = 0;
+    k->textlen = 0;
   }
 
   // Relink from the array as it is now: elements that appeared during the

@@ -64,7 +64,7 @@ Node* bi_substr(Node* args) {
     curnode = sarg;  // as the general evaluation of $k does
     Node* field = getfield(sarg->left->value.ival);
     text = field->value.s.str;
-    stored = field->value.s.len;
+    stored = field->textlen;
   } else {
     text = exprstringlen(sarg, &stored);
   }
@@ -147,7 +147,7 @@ Node* mapcase(Node* args, const char* name, const CaseMap& map) {
   }
   for (; i < len; ++i) copy[i] = static_cast<char>(map.to[from[i]]);
   copy[len] = 0;
-  out->value.s.len = static_cast<uint16_t>(len);
+  out->textlen = static_cast<uint16_t>(len);
   return out;
 }
 

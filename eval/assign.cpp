@@ -27,7 +27,7 @@ char* ownbuffer(Node* v, size_t len, char** old) {
   if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED) && v->value.s.str != nullstr) {
     // The buffer holds the current text and its NUL: no shorter text
     // needs to ask the allocator.
-    if (len <= v->value.s.len || malloc_usable_size(v->value.s.str) > len) return v->value.s.str;
+    if (len <= v->textlen || malloc_usable_size(v->value.s.str) > len) return v->value.s.str;
     *old = v->value.s.str;
   }
   return static_cast<char*>(stralloc(len + 1));
@@ -46,7 +46,7 @@ Node* setseparator(Node* v, Node* s) {
   char* copy = strsaven(text, len);
   freeowned(v, nullptr);
   v->value.s.str = copy;
-  v->value.s.len = checklen(len);
+  v->textlen = checklen(len);
   v->flags = F_STR | F_OWNED | F_SPECIAL;
   if (v == RSnode) selectreader(copy, len);
   if (v == FSnode) selectsplitter(copy, len);
@@ -87,7 +87,7 @@ void setstring(Node* v, const char* s, uint16_t options, size_t len) {
     v->value.s.str = const_cast<char*>(s);
     if (options & F_ADOPT) options = (options & ~F_ADOPT) | F_OWNED;
   }
-  v->value.s.len = newlen;
+  v->textlen = newlen;
   if (old && old != nullstr && old != v->value.s.str) strfree(old);
   uint16_t kind = (options & F_CLASSIFY) ? classifytext(v->value.s.str) : F_STR;
   v->flags = (v->flags & F_KEEP) | kind | (options & F_OWNED);
@@ -98,14 +98,14 @@ Node* setvalue(Node* v, Node* s) {
   // as long (a character taken from a record in a loop): copied in place.
   if ((s->flags & F_STR) && v->type == VARIABLE &&
       (v->flags & (F_STR | F_OWNED | F_SPECIAL)) == (F_STR | F_OWNED) &&
-      v->value.s.str != nullstr && s->value.s.str != nullstr && s->value.s.len <= v->value.s.len && v != s) {
-    const uint16_t len = s->value.s.len;
+      v->value.s.str != nullstr && s->value.s.str != nullstr && s->textlen <= v->textlen && v != s) {
+    const uint16_t len = s->textlen;
     if (len == 1)
       v->value.s.str[0] = s->value.s.str[0];
     else
       std::memmove(v->value.s.str, s->value.s.str, len);
     v->value.s.str[len] = 0;
-    v->value.s.len = len;
+    v->textlen = len;
     v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | (s->flags & ~(F_KEEP | F_OWNED)) | F_OWNED);
     return v;
   }
@@ -116,7 +116,7 @@ Node* setvalue(Node* v, Node* s) {
   if ((v == FSnode || v == RSnode) && (v->flags & F_SPECIAL)) return setseparator(v, s);
   uint16_t keep = v->flags & F_KEEP;
   if (s->flags & F_STR) {
-    uint16_t len = s->value.s.len;
+    uint16_t len = s->textlen;
     if ((s->flags & F_OWNED) || s->value.s.str != nullstr) {
       char* old;
       char* buf = ownbuffer(v, len, &old);
@@ -130,7 +130,7 @@ Node* setvalue(Node* v, Node* s) {
       v->value.s.str = nullstr;
       v->flags = keep | (s->flags & ~(F_KEEP | F_OWNED));
     }
-    v->value.s.len = len;
+    v->textlen = len;
     return v;
   }
   freeowned(v, nullptr);
@@ -142,7 +142,7 @@ Node* setvalue(Node* v, Node* s) {
     // A node without a value representation (an interior node reached
     // through a corrupt image): store the empty string.
     v->value.s.str = nullstr;
-    v->value.s.len = 0;
+    v->textlen = 0;
     v->flags = keep | F_STR;
     return v;
   }

@@ -46,7 +46,7 @@ Node* bind(Node* p, Node* a) {
   Node* b = namednode(type, name, std::strlen(name));
   b->flags = F_STR | F_NUMINT;
   b->value.s.str = nullstr;
-  b->value.s.len = 0;
+  b->textlen = 0;
   // A fresh binding takes the argument's value as any assignment would:
   // none of the assignment shapes (var = var + k, var = var x, ...) can
   // name a binding that does not exist yet, so the value goes straight in.
@@ -103,10 +103,12 @@ Node* callfunc(Node* call) {
   Node* result = falsenode;
   uint16_t rflags = 0;
   Value rvalue{};
+  uint16_t rlen = 0;
   if (c == RETURN) {
     // The value changes hands: the slot keeps no storage.
     rflags = retvalue->flags;
     rvalue = retvalue->value;
+    rlen = retvalue->textlen;
     retvalue->flags = F_INT;
     retvalue->value.ival = 0;
   }
@@ -116,6 +118,7 @@ Node* callfunc(Node* call) {
     result = nodealloc(CONSTANT, 0);
     result->flags = rflags;
     result->value = rvalue;
+    result->textlen = rlen;
   }
   curnode = saved;
   // Pop.

@@ -153,7 +153,7 @@ void operandtext(Node* n, Text& t) {
   bool stable;
   if (n->flags & F_STR) {
     t.p = n->value.s.str;
-    t.len = n->value.s.len;
+    t.len = n->textlen;
     stable = n->type == CONSTANT && (n->flags & F_OWNED);
   } else {
     t.p = exprstringlen(n, &t.len);
@@ -179,12 +179,12 @@ __attribute__((noinline)) Node* exprconcat(Node* n, size_t reserve) {
     res = tempspace(left.len + reserve);
     std::memcpy(res->value.s.str, left.p, left.len);
     res->value.s.str[left.len] = 0;
-    res->value.s.len = static_cast<uint16_t>(left.len);
+    res->textlen = static_cast<uint16_t>(left.len);
   }
-  size_t len = res->value.s.len;
+  size_t len = res->textlen;
   std::memcpy(res->value.s.str + len, right.p, right.len);
   res->value.s.str[len + right.len] = 0;
-  res->value.s.len = static_cast<uint16_t>(len + right.len);
+  res->textlen = static_cast<uint16_t>(len + right.len);
   return res;
 }
 

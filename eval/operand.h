@@ -29,7 +29,7 @@ inline bool exprintegral(Node* n, int32_t* whole, double* real) {
 // exprstring plus the text's length (stored length for strings).
 inline const char* exprstringlen(Node* n, size_t* len) {
   if (plainvalue(n) && (n->flags & F_STR)) {
-    *len = n->value.s.len;
+    *len = n->textlen;
     return n->value.s.str;
   }
   return exprstringnode(n, len);

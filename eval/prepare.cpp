@@ -24,7 +24,7 @@ bool isvariable(const Node* n) { return n && n->type == VARIABLE; }
 // with anything it is compared as text.
 bool isplainchar(const Node* n) {
   return n && n->type == CONSTANT && (n->flags & (F_STR | F_EXPR | F_NUMERIC)) == F_STR &&
-         n->value.s.len == 1 && n->value.s.str[0] != 0;
+         n->textlen == 1 && n->value.s.str[0] != 0;
 }
 
 bool isintconstant(const Node* n, int32_t* value = nullptr) {

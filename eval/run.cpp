@@ -26,7 +26,7 @@ void makeshared() {
   missingarg = nodealloc(CONSTANT, 0);
   missingarg->flags = F_STR | F_NUMINT;
   missingarg->value.s.str = nullstr;
-  missingarg->value.s.len = 0;
+  missingarg->textlen = 0;
   incnode = treenode(ADD, nullptr, truenode);
   opnode = treenode(ADD, nullptr, nullptr);
   dollarzero = treenode(FIELD, falsenode, nullptr);

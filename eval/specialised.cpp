@@ -33,7 +33,7 @@ bool assignrecordchar(Node* s) {
   Node* v = s->left;
   const Node* pos = s->opfirst;
   if ((v->flags & (F_STR | F_OWNED | F_SPECIAL)) != (F_STR | F_OWNED) || v->value.s.str == nullstr ||
-      v->value.s.len == 0)
+      v->textlen == 0)
     return false;  // no room for one byte and its NUL, or a special variable
   if (!plainint(pos)) return false;
   const int32_t at = pos->value.ival;
@@ -42,7 +42,7 @@ bool assignrecordchar(Node* s) {
   char* buf = v->value.s.str;
   buf[0] = recbuf[at - 1];
   buf[1] = 0;
-  v->value.s.len = 1;
+  v->textlen = 1;
   v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
   return true;
 }
@@ -76,7 +76,7 @@ bool assignappend(Node* s) {
   if (buf == nullstr || !x || x == v) return false;
   size_t xlen;
   const char* xs = exprstringlen(x, &xlen);
-  const size_t len = v->value.s.len;
+  const size_t len = v->textlen;
   const size_t total = len + xlen;
   if (total > 0xffff) return false;  // the general path reports it
   if (malloc_usable_size(buf) <= total) {
@@ -89,7 +89,7 @@ bool assignappend(Node* s) {
   else
     std::memcpy(buf + len, xs, xlen);
   buf[total] = 0;
-  v->value.s.len = static_cast<uint16_t>(total);
+  v->textlen = static_cast<uint16_t>(total);
   v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
   return true;
 }
@@ -100,7 +100,7 @@ bool assignappend(Node* s) {
 bool appendtext(Node* v, const char* p, size_t n) {
   if ((v->flags & (F_SPECIAL | F_STR | F_OWNED)) != (F_STR | F_OWNED) || v->value.s.str == nullstr) return false;
   char* buf = v->value.s.str;
-  const size_t len = v->value.s.len;
+  const size_t len = v->textlen;
   const size_t total = len + n;
   if (total > 0xffff) return false;
   if (malloc_usable_size(buf) <= total) {
@@ -110,7 +110,7 @@ bool appendtext(Node* v, const char* p, size_t n) {
   }
   std::memcpy(buf + len, p, n);
   buf[total] = 0;
-  v->value.s.len = static_cast<uint16_t>(total);
+  v->textlen = static_cast<uint16_t>(total);
   v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
   return true;
 }
@@ -130,7 +130,7 @@ Node* assignappendexpr(Node* s) {
   // conversion or growth could overwrite or move it.
   std::string kept;
   const char* own = (v->flags & F_STR) ? v->value.s.str : nullptr;
-  if (inconvbuf(rs) || (own && rs >= own && rs <= own + v->value.s.len)) {
+  if (inconvbuf(rs) || (own && rs >= own && rs <= own + v->textlen)) {
     kept.assign(rs, rlen);
     rs = kept.data();
   }
@@ -142,7 +142,7 @@ Node* assignappendexpr(Node* s) {
     std::memcpy(joined->value.s.str, ls, llen);
     std::memcpy(joined->value.s.str + llen, rs, rlen);
     joined->value.s.str[llen + rlen] = 0;
-    joined->value.s.len = static_cast<uint16_t>(llen + rlen);
+    joined->textlen = static_cast<uint16_t>(llen + rlen);
     curnode = s;
     setvalue(v, joined);
   }
@@ -191,7 +191,7 @@ const char* fieldtextbyplainindex(Node* n, size_t* len) {
   const int32_t k = index->value.ival;
   if (k > 0) return fieldtext(k, len);
   Node* f = getfield(k);
-  *len = f->value.s.len;
+  *len = f->textlen;
   return f->value.s.str;
 }
 

@@ -239,7 +239,7 @@ Node* getfield(int32_t n) {
       recordclassified = true;
     }
     recordnode.value.s.str = recbuf;
-    recordnode.value.s.len = checklen(reclen);
+    recordnode.textlen = checklen(reclen);
     return &recordnode;
   }
   if (!splitdone) splitrecord();

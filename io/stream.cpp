@@ -127,7 +127,7 @@ void putvalue(std::FILE* f, Node* v) {
     char buf[16];
     put(f, buf, inttext(v->value.ival, buf));
   } else if (v->flags & F_STR) {
-    put(f, v->value.s.str, v->value.s.len);
+    put(f, v->value.s.str, v->textlen);
   } else if (v->flags & F_REAL) {
     fmt::Out out(f);
     fmt::formatvalue(out, exprstring(OFMTnode), fmt::Arg::real(v->value.rval));

@@ -167,7 +167,7 @@ double valuereal(const Node* n) {
 
 const char* valuestring(const Node* n, size_t* len) {
   if (n->flags & F_STR) {
-    *len = n->value.s.len;
+    *len = n->textlen;
     return n->value.s.str;
   }
   if (n->flags & F_INT) {

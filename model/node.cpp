@@ -129,14 +129,13 @@ static void initnode(Node* n, uint16_t type) {
   n->flags = F_EXPR;
   n->hash = 0;
   n->op = OP_GENERAL;
-  n->depth = 0;
   n->link = nullptr;
   n->left = nullptr;
   n->right = nullptr;
-  n->chainprev = nullptr;
+  n->chainprev = nullptr;  // and depth
   n->elemprev = nullptr;
   n->value.s.str = nullstr;
-  n->value.s.len = 0;
+  n->textlen = 0;
 }
 
 namespace {
@@ -233,7 +232,7 @@ Node* realnode(double v) {
 
 Node* strnode(const char* s, uint16_t options, size_t len) {
   Node* n = nodealloc(CONSTANT, 0);
-  n->value.s.len = checklen(len);
+  n->textlen = checklen(len);
   if (options & 1) {
     n->value.s.str = strsaven(s, len);
     options |= F_OWNED;
@@ -258,7 +257,7 @@ Node* tempstring(const char* s, size_t len) {
   if (len) std::memcpy(p, s, len);
   p[len] = 0;
   n->value.s.str = p;
-  n->value.s.len = static_cast<uint16_t>(len);
+  n->textlen = static_cast<uint16_t>(len);
   n->flags = F_STR;
   return n;
 }
@@ -266,7 +265,7 @@ Node* tempstring(const char* s, size_t len) {
 Node* valuecopy(const Node* n) {
   Node* copy;
   if (n->flags & F_STR)
-    copy = tempstring(n->value.s.str, n->value.s.len);
+    copy = tempstring(n->value.s.str, n->textlen);
   else if (n->flags & F_REAL)
     copy = realnode(n->value.rval);
   else if (n->flags & F_INT)
@@ -291,7 +290,7 @@ struct ShortTexts {
     n.type = CONSTANT;
     n.flags = F_STR;
     n.value.s.str = text;
-    n.value.s.len = len;
+    n.textlen = len;
   }
   ShortTexts() {
     for (int c = 0; c < 256; ++c) {
@@ -322,7 +321,7 @@ Node* tempspace(size_t cap) {
   char* p = arenaalloc(cap + 1);
   p[0] = 0;
   n->value.s.str = p;
-  n->value.s.len = 0;
+  n->textlen = 0;
   n->flags = F_STR;
   return n;
 }

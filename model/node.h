@@ -26,8 +26,7 @@ struct BuiltinDef;
 using Handler = Node* (*)(Node* args);
 
 struct StrVal {
-  char* str;
-  uint16_t len;
+  char* str;  // its length is the node's textlen
 };
 
 // Where an interior node of a program comes from: its source line and its
@@ -48,19 +47,20 @@ union Value {
   rx::RegexProgram* pattern;
 };
 
-// Symbols, bindings and temporaries use depth, link and chainprev; interior
-// nodes of a loaded program whose kind (op, model/opkind.h) says so use
-// opbyte, opfirst and opsecond in their place. Only a node's kind decides
-// whether those hold operands: op is OP_GENERAL on every other node.
+// Symbols and temporaries use hash, link and chainprev, call-time bindings
+// depth; interior nodes of a loaded program whose kind (op,
+// model/opkind.h) says so use opbyte, opfirst and opsecond in their place.
+// Only a node's kind decides whether those hold operands: op is OP_GENERAL
+// on every other node.
 struct Node {
   uint16_t type;
   uint16_t flags;
-  uint8_t hash;  // symbols: byte sum of the name, modulo 256 (their bucket)
-  OpKind op;     // interior nodes: how the node runs; OP_GENERAL for all others
+  uint16_t textlen;  // string values: the length of value.s.str
   union {
-    uint16_t depth;   // call-time bindings: the binding's depth
-    uint16_t opbyte;  // interior nodes: the byte operand of their kind
+    uint8_t hash;    // symbols: byte sum of the name, modulo 256 (their bucket)
+    uint8_t opbyte;  // interior nodes: the byte operand of their kind
   };
+  OpKind op;  // interior nodes: how the node runs; OP_GENERAL for all others
   union {
     Node* link;     // bucket chain; PARAM: current binding; binding: hidden binding; temporaries
     Node* opfirst;  // interior nodes: the first extra operand of their kind
@@ -70,6 +70,7 @@ struct Node {
   union {
     Node* chainprev;  // symbols: previous node in the bucket chain (or nullptr at the head)
     Node* opsecond;   // interior nodes: the second extra operand of their kind
+    uint16_t depth;   // call-time bindings (never in the table): the binding's depth
   };
   Node* elemprev;   // array elements: previous (newer) element, nullptr at the head
   Value value;
@@ -78,8 +79,9 @@ struct Node {
   const char* name() const { return reinterpret_cast<const char*>(this + 1); }
 
   const char* str() const { return value.s.str; }
-  uint16_t len() const { return value.s.len; }
+  uint16_t len() const { return textlen; }
 };
+static_assert(sizeof(Node) == 56, "a node is seven words: array elements are most of the memory");
 
 // The one shared empty string.
 extern char nullstr[1];

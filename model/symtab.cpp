@@ -193,7 +193,7 @@ Node* symlookupn(const char* name, size_t len, bool lookuponly) {
   running = wasrunning;
   n->flags = F_STR | F_NUMINT;
   n->value.s.str = nullstr;
-  n->value.s.len = 0;
+  n->textlen = 0;
   n->hash = static_cast<uint8_t>(nh.sum);
   chainfront(n);
   addindex(n, nh.strong);

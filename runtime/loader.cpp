@@ -133,7 +133,7 @@ void setinitial(Node* v, uint16_t flags, size_t len) {
     text.type = CONSTANT;
     text.flags = F_STR;
     text.value.s.str = litbuf;
-    text.value.s.len = static_cast<uint16_t>(len);
+    text.textlen = static_cast<uint16_t>(len);
     setvalue(v, &text);
   } else if (flags & 0x0440) {
     if ((v->flags & (F_STR | F_OWNED)) == (F_STR | F_OWNED)) strfree(v->value.s.str);
@@ -165,7 +165,7 @@ Node* readvariable(uint16_t flags) {
         strfree(v->value.s.str);
       v->flags = (v->flags & ~REPBITS) | F_STR;
       v->value.s.str = nullstr;
-      v->value.s.len = 0;
+      v->textlen = 0;
     }
   }
   applyflags(v, flags);
@@ -181,7 +181,7 @@ Node* readliteral() {
       Node* n = namednode(PARAM, litbuf, len);
       n->flags = F_STR;
       n->value.s.str = nullstr;
-      n->value.s.len = 0;
+      n->textlen = 0;
       return n;
     }
     case USERFUNC: {
@@ -392,7 +392,7 @@ void unloadimage() {
       n->type = VARIABLE;
       n->flags = F_STR;
       n->value.s.str = nullstr;
-      n->value.s.len = 0;
+      n->textlen = 0;
     } else if (n->type == CONSTANT || n->type == REGEX || n->type == PARAM) {
       pool[i] = nullptr;
       nodefree(n);

@@ -140,7 +140,7 @@ TEST(Nodes, StrnodeOptions) {
     EXPECT_EQ(n->type, vane::CONSTANT);
     EXPECT_EQ(n->flags, r.flags) << r.options;
     EXPECT_EQ(n->value.s.str == text, r.shared) << r.options;
-    EXPECT_EQ(n->value.s.len, 2);
+    EXPECT_EQ(n->textlen, 2);
     EXPECT_STREQ(n->value.s.str, "12");
     vane::nodefree(n);
   }

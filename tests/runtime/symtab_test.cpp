@@ -83,7 +83,7 @@ TEST(Symtab, LookupOnlyCreatesNothing) {
   EXPECT_EQ(n->type, vane::VARIABLE);
   EXPECT_EQ(n->flags, 0x0500);
   EXPECT_TRUE(vane::isuntouched(n));
-  EXPECT_EQ(n->value.s.len, 0);
+  EXPECT_EQ(n->textlen, 0);
 }
 
 // Names are compared by all their bytes: a prefix, a longer name or a name
