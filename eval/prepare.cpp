@@ -121,7 +121,54 @@ void preparefield(Node* n) {
     kind(n, OP_FIELD_TEXT);
 }
 
+// A postfix ++ or -- of a variable or element whose value nothing reads (a
+// statement of its own, or the first or third part of a for head) runs as
+// the prefix one, which needs no copy of the old value.
+void discardvalue(Node* n) {
+  if (!n || istreeleaf(n) || !n->left || (n->left->type != VARIABLE && n->left->type != INDEX)) return;
+  if (n->type == POSTINC) n->type = PREINC;
+  else if (n->type == POSTDEC) n->type = PREDEC;
+}
+
+// Every item of a statement list.
+void preparestatements(Node* list) {
+  while (list && !istreeleaf(list) && list->type == LIST) {
+    discardvalue(list->left);
+    list = list->right;
+  }
+  discardvalue(list);
+}
+
+void preparefor(Node* s) {
+  Node* parts = s->left;  // LIST(init, LIST(cond, incr))
+  if (!parts || istreeleaf(parts) || parts->type != LIST) return;
+  discardvalue(parts->left);
+  Node* rest = parts->right;
+  if (rest && !istreeleaf(rest) && rest->type == LIST) discardvalue(rest->right);
+}
+
+// The statement lists a node holds: actions, branches, bodies.
+void preparebodies(Node* n) {
+  switch (n->type) {
+    case RULE:
+    case WHILE:
+    case DO:
+    case FORIN:
+    case FUNCBODY: preparestatements(n->right); break;
+    case FOR:
+      preparestatements(n->right);
+      preparefor(n);
+      break;
+    case ELSE:
+      preparestatements(n->left);
+      preparestatements(n->right);
+      break;
+    default: break;
+  }
+}
+
 void prepare(Node* n) {
+  preparebodies(n);
   switch (n->type) {
     case FIELD: preparefield(n); break;
     case IF: prepareif(n); break;

@@ -167,6 +167,29 @@ TEST_F(Prepare, ExpressionKinds) {
   }
 }
 
+// A postfix step whose value nothing reads runs as the prefix one: as a
+// statement, in a for head's first and third parts; not where it is read.
+TEST_F(Prepare, UnreadPostfixStepsRunAsPrefix) {
+  Node* i = var("prep_post");
+  Node* alone = tree(vane::POSTINC, i, nullptr);
+  Node* inlist = tree(vane::POSTDEC, i, nullptr);
+  Node* read = tree(vane::POSTINC, i, nullptr);
+  Node* printed = tree(vane::PRINT, read, nullptr);
+  Node* action = tree(vane::LIST, alone, tree(vane::LIST, printed, inlist));
+  Node* init = tree(vane::POSTINC, i, nullptr);
+  Node* incr = tree(vane::POSTDEC, i, nullptr);
+  Node* cond = tree(vane::LT, tree(vane::POSTINC, i, nullptr), integer(3));
+  Node* loop = tree(vane::FOR, tree(vane::LIST, init, tree(vane::LIST, cond, incr)), action);
+  vane::preparetree(loop, true);
+  EXPECT_EQ(alone->type, vane::PREINC);
+  EXPECT_EQ(inlist->type, vane::PREDEC);
+  EXPECT_EQ(init->type, vane::PREINC);
+  EXPECT_EQ(incr->type, vane::PREDEC);
+  EXPECT_EQ(read->type, vane::POSTINC);
+  EXPECT_EQ(cond->left->type, vane::POSTINC);
+  EXPECT_EQ(alone->op, vane::OP_INCDEC_VAR);
+}
+
 // With the specialised operations turned off, every interior node runs
 // its general operation, however specialised its shape.
 TEST_F(Prepare, TurnedOffEveryNodeIsGeneral) {
