@@ -21,32 +21,6 @@ namespace vane {
 
 namespace {
 
-// An integer constant or variable holding an integer and no text.
-bool plainint(const Node* n) {
-  return (n->type == CONSTANT || n->type == VARIABLE) && (n->flags & (F_EXPR | F_INT)) == F_INT;
-}
-
-// OP_ASSIGN_RECORD_CHAR: var = substr($0, m, 1) for a plain integer m inside
-// the record (a record walked byte by byte): the byte goes straight into
-// the variable's own buffer when it has one.
-bool assignrecordchar(Node* s) {
-  Node* v = s->left;
-  const Node* pos = s->opfirst;
-  if ((v->flags & (F_STR | F_OWNED | F_SPECIAL)) != (F_STR | F_OWNED) || v->value.s.str == nullstr ||
-      v->textlen == 0)
-    return false;  // no room for one byte and its NUL, or a special variable
-  if (!plainint(pos)) return false;
-  const int32_t at = pos->value.ival;
-  if (at < 1 || static_cast<size_t>(at) > recordtextlen()) return false;
-  curnode = s->opsecond;  // as the general call leaves it
-  char* buf = v->value.s.str;
-  buf[0] = recbuf[at - 1];
-  buf[1] = 0;
-  v->textlen = 1;
-  v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
-  return true;
-}
-
 // OP_ASSIGN_PLAIN_SUM: var = a + b or a - b with plain integer operands
 // (counters in loops): the sum goes straight into the variable.
 bool assignplainsum(Node* s) {
@@ -195,11 +169,8 @@ const char* fieldtextbyplainindex(Node* n, size_t* len) {
   return f->value.s.str;
 }
 
-bool assignspecialised(Node* s) {
+bool assignotherkind(Node* s) {
   switch (s->op) {
-    case OP_ASSIGN_RECORD_CHAR: return assignrecordchar(s);
-    case OP_ASSIGN_INT_ADD:
-    case OP_ASSIGN_INT_SUB: return assignintstep(s);
     case OP_ASSIGN_PLAIN_SUM: return assignplainsum(s);
     case OP_ASSIGN_APPEND: return assignappend(s);
     case OP_ASSIGN_APPEND_EXPR: return assignappendexpr(s) != nullptr;

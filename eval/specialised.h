@@ -9,8 +9,10 @@
 #include <cstdint>
 
 #include "eval/compare.h"
+#include "io/record.h"
 #include "model/convert.h"
 #include "model/intarith.h"
+#include "model/diag.h"
 #include "model/node.h"
 
 namespace vane {
@@ -98,8 +100,40 @@ VANE_FORCE_INLINE bool assignintstep(Node* s) {
 // general evaluation; nullptr otherwise.
 const char* fieldtextbyplainindex(Node* n, size_t* len);
 
+// OP_ASSIGN_RECORD_CHAR: var = substr($0, m, 1) for a plain integer m
+// inside the record (a record walked byte by byte): the byte goes straight
+// into the variable's own buffer when it has one.
+VANE_FORCE_INLINE bool assignrecordchar(Node* s) {
+  Node* v = s->left;
+  const Node* pos = s->opfirst;
+  if ((v->flags & (F_STR | F_OWNED | F_SPECIAL)) != (F_STR | F_OWNED) || v->value.s.str == nullstr ||
+      v->textlen == 0)
+    return false;  // no room for one byte and its NUL, or a special variable
+  if ((pos->type != CONSTANT && pos->type != VARIABLE) || (pos->flags & (F_EXPR | F_INT)) != F_INT) return false;
+  const int32_t at = pos->value.ival;
+  if (at < 1 || static_cast<size_t>(at) > recordtextlen()) return false;
+  curnode = s->opsecond;  // as the general call leaves it
+  char* buf = v->value.s.str;
+  buf[0] = recbuf[at - 1];
+  buf[1] = 0;
+  v->textlen = 1;
+  v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
+  return true;
+}
+
+// The other assignment kinds; true when the assignment was made.
+bool assignotherkind(Node* s);
+
 // The assignment kinds (OP_ASSIGN_*): true when the assignment was made.
-bool assignspecialised(Node* s);
+// The two that walk records byte by byte are run inline.
+VANE_FORCE_INLINE bool assignspecialised(Node* s) {
+  switch (s->op) {
+    case OP_ASSIGN_RECORD_CHAR: return assignrecordchar(s);
+    case OP_ASSIGN_INT_ADD:
+    case OP_ASSIGN_INT_SUB: return assignintstep(s);
+    default: return assignotherkind(s);
+  }
+}
 // The expression kinds: the value, or nullptr for the general operation.
 Node* exprspecialised(Node* n);
 
