@@ -94,21 +94,6 @@ void setstring(Node* v, const char* s, uint16_t options, size_t len) {
 }
 
 Node* setvalue(Node* v, Node* s) {
-  // A text into a plain variable whose buffer already holds one at least
-  // as long (a character taken from a record in a loop): copied in place.
-  if ((s->flags & F_STR) && v->type == VARIABLE &&
-      (v->flags & (F_STR | F_OWNED | F_SPECIAL)) == (F_STR | F_OWNED) &&
-      v->value.s.str != nullstr && s->value.s.str != nullstr && s->textlen <= v->textlen && v != s) {
-    const uint16_t len = s->textlen;
-    if (len == 1)
-      v->value.s.str[0] = s->value.s.str[0];
-    else
-      std::memmove(v->value.s.str, s->value.s.str, len);
-    v->value.s.str[len] = 0;
-    v->textlen = len;
-    v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | (s->flags & ~(F_KEEP | F_OWNED)) | F_OWNED);
-    return v;
-  }
   if (v == s) return v;
   if (v->type == BUILTIN || v->type == USERFUNC || v->type == KEYWORD || v->type == GETLINE ||
       v->type == ARRAY)

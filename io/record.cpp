@@ -17,6 +17,7 @@
 #include "io/stream.h"
 #include "eval/operand.h"
 #include "model/convert.h"
+#include "model/intarith.h"
 #include "model/symtab.h"
 #include "model/diag.h"
 #include "eval/run.h"
@@ -116,8 +117,9 @@ bool readone(char* buf, size_t* len, InStream* in) {
 }
 
 void count(Node* var, Node* incr) {
-  if ((var->flags & F_INT) && var->value.ival < INT32_MAX)
-    ++var->value.ival;
+  int32_t next;
+  if ((var->flags & F_INT) && intadd(var->value.ival, 1, &next))
+    var->value.ival = next;
   else
     exprreduce(incr);
 }
