@@ -38,36 +38,6 @@ bool assignplainsum(Node* s) {
   return true;
 }
 
-// OP_ASSIGN_APPEND: var = var x with a plain x (a text built up piece by
-// piece): x is appended in the variable's own buffer, which grows
-// geometrically, instead of joining the texts in a temporary and copying
-// the result back.
-bool assignappend(Node* s) {
-  Node* v = s->left;
-  if ((v->flags & (F_SPECIAL | F_STR | F_OWNED)) != (F_STR | F_OWNED)) return false;
-  char* buf = v->value.s.str;
-  Node* x = plainoperand(s->right->right);
-  if (buf == nullstr || !x || x == v) return false;
-  size_t xlen;
-  const char* xs = exprstringlen(x, &xlen);
-  const size_t len = v->textlen;
-  const size_t total = len + xlen;
-  if (total > 0xffff) return false;  // the general path reports it
-  if (malloc_usable_size(buf) <= total) {
-    const size_t cap = total + 1 > 2 * len ? total + 1 : 2 * len;
-    buf = static_cast<char*>(strrealloc(buf, cap));
-    v->value.s.str = buf;
-  }
-  if (xlen == 1)
-    buf[len] = xs[0];
-  else
-    std::memcpy(buf + len, xs, xlen);
-  buf[total] = 0;
-  v->textlen = static_cast<uint16_t>(total);
-  v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
-  return true;
-}
-
 // Appends len bytes at p to v's own text, growing its buffer
 // geometrically; false when v holds no text buffer of its own or the
 // result would be too long (the general operation reports that).
@@ -87,6 +57,19 @@ bool appendtext(Node* v, const char* p, size_t n) {
   v->textlen = static_cast<uint16_t>(total);
   v->flags = static_cast<uint16_t>((v->flags & F_KEEP) | F_STR | F_OWNED);
   return true;
+}
+
+// OP_ASSIGN_APPEND: var = var x with a plain x (a text built up piece by
+// piece): x is appended in the variable's own buffer, which grows
+// geometrically, instead of joining the texts in a temporary and copying
+// the result back.
+bool assignappend(Node* s) {
+  Node* v = s->left;
+  Node* x = plainoperand(s->right->right);
+  if (!x || x == v) return false;
+  size_t xlen;
+  const char* xs = exprstringlen(x, &xlen);
+  return appendtext(v, xs, xlen);
 }
 
 // OP_ASSIGN_APPEND_EXPR: var = var e. The concatenation evaluates its right
