@@ -771,10 +771,12 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->accept[0] = '\0';
   prog->prefilter = false;
   prog->startbyte = 0;
+  prog->source = nullptr;
   if (pattern == nullptr) {
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;
   }
+  if (rxreuse(prog, pattern, options)) return RX_OK;
   ws = Workspace{};
   ws.pat = reinterpret_cast<const unsigned char*>(pattern);
   ws.len = std::strlen(pattern);
@@ -827,6 +829,11 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
     numberBranches(prog);
     prog->entry = first;
     rxclassify(prog);
+    // Kept with the program so that its release can offer the states for
+    // reuse; without the copy they are simply freed then.
+    const size_t srclen = std::strlen(pattern) + 1;
+    prog->source = static_cast<char*>(std::malloc(srclen));
+    if (prog->source != nullptr) std::memcpy(prog->source, pattern, srclen);
     prog->status = RX_OK;
     ws.prog = nullptr;
     ws.current = nullptr;

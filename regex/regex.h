@@ -65,6 +65,9 @@ struct RegexProgram {
   // For a program anchored at the subject's start whose first state is a
   // character: that byte (a subject not starting with it cannot match).
   unsigned char startbyte = 0;
+  // The pattern text (malloc'd), by which rxrelease keeps the states for a
+  // later rxcompile of the same pattern; null after a failed compile.
+  char* source = nullptr;
 };
 
 constexpr uint8_t RX_SHAPE_GENERAL = 0;

@@ -1,4 +1,5 @@
-// Release of a compiled program.
+// Release of a compiled program: its states are kept for reuse by a later
+// compile of the same pattern (reuse.cpp) or freed.
 #include <cstdlib>
 
 #include "regex/regex.h"
@@ -6,24 +7,50 @@
 
 namespace vane::rx {
 
-void rxrelease(RegexProgram* prog) {
-  if (prog == nullptr) return;
-  StateBlock* b = prog->blocks;
+namespace {
+
+bool namesSet(const RegexState& s) {
+  return s.kind == K_CHARSET || s.kind == K_NOTCHARSET || s.kind == K_NOTCHARSETNL ||
+         s.kind == K_SEARCH;  // a Search may hold a start-character filter
+}
+
+}  // namespace
+
+void rxcountuses(StateBlock* blocks, int delta) {
+  for (StateBlock* b = blocks; b != nullptr; b = b->link)
+    for (RegexState& s : b->states) {
+      if (!namesSet(s) || s.op.set == nullptr) continue;
+      if (delta > 0)
+        ++s.op.set->uses;
+      else if (s.op.set->uses > 0)
+        --s.op.set->uses;
+    }
+}
+
+void rxfreestates(StateBlock* blocks, bool lowerUses) {
+  if (lowerUses) rxcountuses(blocks, -1);
+  StateBlock* b = blocks;
   while (b != nullptr) {
     for (RegexState& s : b->states) {
       if (s.kind == K_STRING) {
         std::free(s.op.text);
         s.op.text = nullptr;
-      } else if (s.kind == K_CHARSET || s.kind == K_NOTCHARSET || s.kind == K_NOTCHARSETNL ||
-                 s.kind == K_SEARCH) {  // a Search may hold a start-character filter
-        if (s.op.set != nullptr && s.op.set->uses > 0) --s.op.set->uses;
       }
     }
     StateBlock* nextblock = b->link;
     delete b;
     b = nextblock;
   }
+}
+
+void rxrelease(RegexProgram* prog) {
+  if (prog == nullptr) return;
+  if (!rxkeep(prog)) {
+    rxfreestates(prog->blocks, true);
+    std::free(prog->source);
+  }
   prog->blocks = nullptr;
+  prog->source = nullptr;
   // Not required, but a released program must not be run:
   // without an entry rxmatch answers 16 instead of touching freed states.
   prog->entry = nullptr;

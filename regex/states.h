@@ -80,6 +80,18 @@ struct StateBlock {
 // states; rxcompile calls it last.
 void rxclassify(RegexProgram* prog);
 
+// Released programs kept for reuse (reuse.cpp). rxkeep takes a compiled
+// program's states and source from a release (false: nothing to keep);
+// rxreuse gives a kept compilation of the same pattern and options to a
+// new compile (false: none kept).
+bool rxkeep(const RegexProgram* prog);
+bool rxreuse(RegexProgram* prog, const char* pattern, uint16_t options);
+// Frees a program's states; lowerUses also lowers the use counts of the
+// sets they name (a kept program's counts were lowered when it was kept).
+void rxfreestates(StateBlock* blocks, bool lowerUses);
+// Raises (+1) or lowers (-1) the use counts of the sets a program's states name.
+void rxcountuses(StateBlock* blocks, int delta);
+
 // Head of the process-wide SharedCharSet list (for tests and diagnostics).
 SharedCharSet* rxcharsets();
 
