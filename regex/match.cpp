@@ -96,6 +96,54 @@ static const char* literalof(const RegexState* st) {
   return nullptr;
 }
 
+// The bytes one state of a byte class accepts, into table (1 a member),
+// or false for a state of another kind.
+static bool classbytes(const RegexState* st, uint8_t table[256]) {
+  switch (st->kind) {
+    case K_CHAR:
+      table[st->op.ch[0]] = 1;
+      return true;
+    case K_CHAREITHERCASE:
+      table[st->op.ch[0]] = table[st->op.ch[1]] = 1;
+      return true;
+    case K_CHARSET:
+    case K_NOTCHARSET:
+    case K_NOTCHARSETNL: {
+      const bool negated = st->kind != K_CHARSET;
+      for (int c = 1; c < 256; ++c)
+        table[c] = static_cast<uint8_t>(st->op.set->has(static_cast<unsigned char>(c)) != negated);
+      if (st->kind == K_NOTCHARSETNL) table[unsigned{'\n'}] = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// An unanchored program whose whole-match group is one byte class, or one
+// byte class under "+", and then accepts (st: the state after the group's
+// opening): RX_SHAPE_CLASS or RX_SHAPE_CLASSRUN with its table. The match
+// is then the first byte of the class, and with "+" the run of class bytes
+// from there (the loop takes as many as it can before anything else).
+static bool classifybyteclass(RegexProgram* prog, const RegexState* st) {
+  uint8_t table[256] = {};
+  if (!classbytes(st, table)) return false;
+  const RegexState* close = st->next;
+  bool run = false;
+  if (close && close->kind == K_BRANCH && close->op.target == st) {
+    run = true;
+    close = close->next;
+  }
+  if (!run && st->kind == K_CHAR) return false;  // a lone character: RX_SHAPE_LITERAL
+  if (!close || close->kind != K_GROUPCLOSE || close->op.n != 0 || !close->next ||
+      close->next->kind != K_STOP || close->next->op.n != 1)
+    return false;
+  table[0] = 0;
+  std::memcpy(prog->inclass, table, sizeof table);
+  prog->shape = run ? RX_SHAPE_CLASSRUN : RX_SHAPE_CLASS;
+  return true;
+}
+
 // An unanchored program whose whole-match group holds one literal, or an
 // alternation of literals (Branch chain, each target a literal leading to
 // the join, ended by NoBranch), and then accepts. Such a program matches at
@@ -129,6 +177,7 @@ void rxclassify(RegexProgram* prog) {
   st = st->next;
   if (!st) return;
   const RegexState* close;
+  if (classifybyteclass(prog, st)) return;
   if (literalof(st)) {
     close = st->next;
     prog->shape = RX_SHAPE_LITERAL;
@@ -182,6 +231,19 @@ static const char* matchliterals(const RegexProgram* prog, const char* subject, 
   }
 }
 
+// Leftmost match of a byte class, or of the longest run of its bytes.
+static const char* matchclass(const RegexProgram* prog, const char* subject, size_t* len) {
+  const uint8_t* in = prog->inclass;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(subject);
+  while (*p != 0 && !in[*p]) ++p;
+  if (*p == 0) return nullptr;
+  const unsigned char* q = p + 1;
+  if (prog->shape == RX_SHAPE_CLASSRUN)
+    while (in[*q]) ++q;  // the byte 0 is no member: the run ends at the subject's end
+  *len = static_cast<size_t>(q - p);
+  return reinterpret_cast<const char*>(p);
+}
+
 int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* regs,
             uint16_t options) {
   if (prog == nullptr) return RX_INTERNAL;
@@ -217,8 +279,10 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
       const RegexState* lit = prog->entry->next->next;
       at = std::strstr(subject, literalof(lit));
       len = lit->kind == K_STRING ? lit->len : 1;
-    } else {
+    } else if (prog->shape == RX_SHAPE_LITERALS) {
       at = matchliterals(prog, subject, &len);
+    } else {
+      at = matchclass(prog, subject, &len);
     }
     if (!at) {
       prog->status = RX_NOMATCH;

@@ -58,8 +58,13 @@ struct RegexProgram {
   // Shapes the matcher answers without running the states: RX_SHAPE_LITERAL
   // (one unanchored literal) and RX_SHAPE_LITERALS (an unanchored
   // alternation of literals); `accept` then lists their distinct first bytes.
+  // RX_SHAPE_CLASS (one byte of a set, unanchored, like [ /] or [^ -~]) and
+  // RX_SHAPE_CLASSRUN (the longest run of such bytes, like [ /]+): the set
+  // is in `inclass`, one entry a byte (1: a member; never the byte 0), so
+  // that a scan costs one load a byte.
   uint8_t shape = 0;
   char accept[16] = {};
+  uint8_t inclass[256] = {};
   // Whether the required-literal prefilter is worth running before a match.
   bool prefilter = false;
   // For a program anchored at the subject's start whose first state is a
@@ -73,6 +78,8 @@ struct RegexProgram {
 constexpr uint8_t RX_SHAPE_GENERAL = 0;
 constexpr uint8_t RX_SHAPE_LITERAL = 1;
 constexpr uint8_t RX_SHAPE_LITERALS = 2;
+constexpr uint8_t RX_SHAPE_CLASS = 3;
+constexpr uint8_t RX_SHAPE_CLASSRUN = 4;
 
 struct RegexRegister {
   const char* startpos = nullptr;

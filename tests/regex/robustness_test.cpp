@@ -195,7 +195,7 @@ Outcome run(RegexProgram& p, const std::string& s, uint16_t mopts) {
 // rejection by the prefilter is a plain no match).
 TEST(Robustness, SpeedupsChangeNoResult) {
   Rng rng(4242, 7);
-  int compiled = 0, withSpeedup = 0;
+  int compiled = 0, withSpeedup = 0, withShape = 0;
   for (int i = 0; i < 6000; ++i) {
     std::string pat = structuredPattern(rng, 2);
     RegexProgram p;
@@ -212,7 +212,9 @@ TEST(Robustness, SpeedupsChangeNoResult) {
         if (s.kind == K_ANYCHARUNTIL || s.kind == K_SEARCHFOR || (s.kind == K_SEARCH && s.op.set))
           saved.push_back({&s, s});
     const bool literal = (p.options & RX_LITERAL) != 0;
-    if (!saved.empty() || literal) ++withSpeedup;
+    const uint8_t shape = p.shape;  // answered without the states unless general
+    if (!saved.empty() || literal || shape != RX_SHAPE_GENERAL) ++withSpeedup;
+    if (shape != RX_SHAPE_GENERAL) ++withShape;
     for (int j = 0; j < 8; ++j) {
       std::string subj = randomSubject(rng);
       uint16_t mopts = static_cast<uint16_t>(rng.below(4) << 9);
@@ -226,16 +228,20 @@ TEST(Robustness, SpeedupsChangeNoResult) {
         }
       }
       p.options = static_cast<uint16_t>(p.options & ~RX_LITERAL);
+      p.shape = RX_SHAPE_GENERAL;
       Outcome slow = run(p, subj, mopts);
       for (Saved& sv : saved) *sv.s = sv.copy;
       if (literal) p.options |= RX_LITERAL;
+      p.shape = shape;
       if (literal && fast.status == RX_NOMATCH && slow.status == RX_INTERNAL) continue;
       ASSERT_TRUE(fast == slow) << "/" << show(pat) << "/ on \"" << show(subj) << "\": " << fast.status
                                 << " vs " << slow.status;
     }
     rxrelease(&p);
   }
-  std::printf("%d patterns compiled, %d with a speed-up to undo\n", compiled, withSpeedup);
+  std::printf("%d patterns compiled, %d with a speed-up to undo, %d of a shape\n", compiled, withSpeedup,
+              withShape);
   EXPECT_GT(compiled, 2000);
   EXPECT_GT(withSpeedup, 1000);
+  EXPECT_GT(withShape, 100);
 }
