@@ -94,6 +94,11 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
 // the caller (free()); *which becomes the number of replacements.
 int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subject,
                  char** result, size_t initsize, int* which);
+// As rxsubstitute, except that a subject the pattern matches nowhere gives
+// status 1, *which 0 and *result null: nothing is allocated, the subject
+// stands as it is.
+int rxsubstituteifmatch(RegexProgram* prog, const char* replacement, const char* subject,
+                        char** result, size_t initsize, int* which);
 void rxrelease(RegexProgram* prog);
 
 }  // namespace vane::rx
