@@ -112,19 +112,24 @@ void addLoop(RegexState* s) {
   ws.looplist = s;
 }
 
-SharedCharSet* shareSet(const uint8_t bits[32]) {
-  for (SharedCharSet* cs = g_charsets; cs != nullptr; cs = cs->link) {
-    if (std::memcmp(cs->bits, bits, 32) == 0) {
-      ++cs->uses;
-      return cs;
-    }
-  }
+// The set with these bits from the list, or a new one added to it (with
+// no use counted); null when memory runs out.
+SharedCharSet* findOrMakeSet(const uint8_t bits[32]) {
+  for (SharedCharSet* cs = g_charsets; cs != nullptr; cs = cs->link)
+    if (std::memcmp(cs->bits, bits, 32) == 0) return cs;
   SharedCharSet* cs = new (std::nothrow) SharedCharSet;
-  if (cs == nullptr) fail(RX_ESPACE);
+  if (cs == nullptr) return nullptr;
   std::memcpy(cs->bits, bits, 32);
-  cs->uses = 1;
+  for (int c = 0; c < 256; ++c) cs->member[c] = (bits[c >> 3] >> (c & 7)) & 1;
   cs->link = g_charsets;
   g_charsets = cs;
+  return cs;
+}
+
+SharedCharSet* shareSet(const uint8_t bits[32]) {
+  SharedCharSet* cs = findOrMakeSet(bits);
+  if (cs == nullptr) fail(RX_ESPACE);
+  ++cs->uses;
   return cs;
 }
 
@@ -758,6 +763,8 @@ void numberBranches(RegexProgram* prog) {
 
 SharedCharSet* rxcharsets() { return g_charsets; }
 
+const SharedCharSet* rxsetof(const uint8_t bits[32]) { return findOrMakeSet(bits); }
+
 int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   if (prog == nullptr) return RX_INTERNAL;
   prog->options = static_cast<uint16_t>(options & ~RX_LITERAL);
@@ -769,6 +776,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->backref = 0;
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
+  prog->inclass = nullptr;
   prog->prefilter = false;
   prog->startbyte = 0;
   prog->source = nullptr;

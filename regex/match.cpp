@@ -96,25 +96,27 @@ static const char* literalof(const RegexState* st) {
   return nullptr;
 }
 
-// The bytes one state of a byte class accepts, into table (1 a member),
-// or false for a state of another kind.
-static bool classbytes(const RegexState* st, uint8_t table[256]) {
+// Adds the bytes one state of a byte class accepts to bits (bit c % 8 of
+// byte c / 8 for byte c); false for a state of another kind.
+static bool classbits(const RegexState* st, uint8_t bits[32]) {
+  auto add = [&](unsigned char c) { bits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7)); };
   switch (st->kind) {
     case K_CHAR:
-      table[st->op.ch[0]] = 1;
+      add(st->op.ch[0]);
       return true;
     case K_CHAREITHERCASE:
-      table[st->op.ch[0]] = table[st->op.ch[1]] = 1;
+      add(st->op.ch[0]);
+      add(st->op.ch[1]);
       return true;
     case K_CHARSET:
-    case K_NOTCHARSET:
-    case K_NOTCHARSETNL: {
-      const bool negated = st->kind != K_CHARSET;
-      for (int c = 1; c < 256; ++c)
-        table[c] = static_cast<uint8_t>(st->op.set->has(static_cast<unsigned char>(c)) != negated);
-      if (st->kind == K_NOTCHARSETNL) table[unsigned{'\n'}] = 0;
+      std::memcpy(bits, st->op.set->bits, 32);
       return true;
-    }
+    case K_NOTCHARSET:
+    case K_NOTCHARSETNL:
+      for (int i = 0; i < 32; ++i) bits[i] = static_cast<uint8_t>(~st->op.set->bits[i]);
+      if (st->kind == K_NOTCHARSETNL) bits['\n' >> 3] &= static_cast<uint8_t>(~(1u << ('\n' & 7)));
+      bits[0] &= static_cast<uint8_t>(~1u);  // the subject's end
+      return true;
     default:
       return false;
   }
@@ -126,8 +128,8 @@ static bool classbytes(const RegexState* st, uint8_t table[256]) {
 // is then the first byte of the class, and with "+" the run of class bytes
 // from there (the loop takes as many as it can before anything else).
 static bool classifybyteclass(RegexProgram* prog, const RegexState* st) {
-  uint8_t table[256] = {};
-  if (!classbytes(st, table)) return false;
+  uint8_t bits[32] = {};
+  if (!classbits(st, bits)) return false;
   const RegexState* close = st->next;
   bool run = false;
   if (close && close->kind == K_BRANCH && close->op.target == st) {
@@ -138,8 +140,9 @@ static bool classifybyteclass(RegexProgram* prog, const RegexState* st) {
   if (!close || close->kind != K_GROUPCLOSE || close->op.n != 0 || !close->next ||
       close->next->kind != K_STOP || close->next->op.n != 1)
     return false;
-  table[0] = 0;
-  std::memcpy(prog->inclass, table, sizeof table);
+  const SharedCharSet* set = rxsetof(bits);
+  if (set == nullptr) return false;  // no memory for the table: the states do it
+  prog->inclass = set->member;
   prog->shape = run ? RX_SHAPE_CLASSRUN : RX_SHAPE_CLASS;
   return true;
 }
@@ -152,6 +155,7 @@ static bool classifybyteclass(RegexProgram* prog, const RegexState* st) {
 void rxclassify(RegexProgram* prog) {
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
+  prog->inclass = nullptr;
   prog->prefilter = true;
   prog->startbyte = 0;
   if (prog->entry && prog->entry->kind != K_SEARCH && prog->entry->kind != K_SEARCHFOR) {

@@ -60,11 +60,11 @@ struct RegexProgram {
   // alternation of literals); `accept` then lists their distinct first bytes.
   // RX_SHAPE_CLASS (one byte of a set, unanchored, like [ /] or [^ -~]) and
   // RX_SHAPE_CLASSRUN (the longest run of such bytes, like [ /]+): the set
-  // is in `inclass`, one entry a byte (1: a member; never the byte 0), so
-  // that a scan costs one load a byte.
+  // is `inclass`, a table of 256 entries (1: a member; never the byte 0)
+  // that lives as long as the process, so that a scan costs one load a byte.
   uint8_t shape = 0;
   char accept[16] = {};
-  uint8_t inclass[256] = {};
+  const uint8_t* inclass = nullptr;
   // Whether the required-literal prefilter is worth running before a match.
   bool prefilter = false;
   // For a program anchored at the subject's start whose first state is a

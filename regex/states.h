@@ -46,9 +46,16 @@ struct SharedCharSet {
   SharedCharSet* link = nullptr;
   uint16_t uses = 0;
   uint8_t bits[32] = {};  // bit c % 8 of byte c / 8 stands for character c
+  // The same members one byte each (1: member), so that a test is one load.
+  uint8_t member[256] = {};
 
-  bool has(unsigned char c) const { return (bits[c >> 3] >> (c & 7)) & 1; }
+  bool has(unsigned char c) const { return member[c] != 0; }
 };
+
+// The set with these bits, found in the list or added to it, without
+// counting a use: for tables a program refers to outside its states (the
+// byte class of RX_SHAPE_CLASS). Null when memory runs out.
+const SharedCharSet* rxsetof(const uint8_t bits[32]);
 
 // The operand of a state; which member is meaningful depends on the kind.
 union StateOperand {
