@@ -742,14 +742,17 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
 }
 
 // Numbers the Branch states 1..n in their len field and records n in the
-// program, for the matcher's memo of failed retries. A program with a
+// program, for the matcher's memo of failed retries; counts the states
+// that name a set (setrefs). A program with a
 // back-reference, or with more Branch states than the field counts, gets 0.
 void numberBranches(RegexProgram* prog) {
   unsigned n = 0;
   bool backref = false;
   prog->backref = 0;
+  prog->setrefs = 0;
   for (StateBlock* b = prog->blocks; b != nullptr; b = b->link)
     for (RegexState& s : b->states) {
+      if ((isSetKind(s.kind) || s.kind == K_SEARCH) && s.op.set != nullptr && prog->setrefs < 0xFFFF) ++prog->setrefs;
       if (s.kind == K_BACKREF) {
         backref = true;
         if (s.op.n > prog->backref) prog->backref = s.op.n;
@@ -774,6 +777,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->groups = 1;
   prog->branches = 0;
   prog->backref = 0;
+  prog->setrefs = 0;
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
   prog->inclass = nullptr;
@@ -858,6 +862,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
     ws.looplist = nullptr;
     ws.prog = nullptr;
     ws.current = nullptr;
+    prog->setrefs = 0xFFFF;  // not counted yet: the release looks at every state
     rxrelease(prog);
     prog->literal = nullptr;
     prog->entry = nullptr;

@@ -55,6 +55,9 @@ struct RegexProgram {
   // The highest group number a back-reference names (0: none). A match
   // needs registers up to it whatever the caller asks for.
   uint16_t backref = 0;
+  // Number of states whose operand names a shared set (use counting skips
+  // programs without any).
+  uint16_t setrefs = 0;
   // Shapes the matcher answers without running the states: RX_SHAPE_LITERAL
   // (one unanchored literal) and RX_SHAPE_LITERALS (an unanchored
   // alternation of literals); `accept` then lists their distinct first bytes.
@@ -62,6 +65,7 @@ struct RegexProgram {
   // RX_SHAPE_CLASSRUN (the longest run of such bytes, like [ /]+): the set
   // is `inclass`, a table of 256 entries (1: a member; never the byte 0)
   // that lives as long as the process, so that a scan costs one load a byte.
+  // For RX_SHAPE_LITERALS the same kind of table holds the accept bytes.
   uint8_t shape = 0;
   char accept[16] = {};
   const uint8_t* inclass = nullptr;

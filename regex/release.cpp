@@ -9,27 +9,47 @@ namespace vane::rx {
 
 namespace {
 
-bool namesSet(const RegexState& s) {
-  return s.kind == K_CHARSET || s.kind == K_NOTCHARSET || s.kind == K_NOTCHARSETNL ||
-         s.kind == K_SEARCH;  // a Search may hold a start-character filter
-}
+// The kinds whose operand names a set (a Search may hold a
+// start-character filter, or none).
+constexpr struct NamesSet {
+  bool kind[K_KINDCOUNT] = {};
+  constexpr NamesSet() {
+    kind[K_CHARSET] = kind[K_NOTCHARSET] = kind[K_NOTCHARSETNL] = kind[K_SEARCH] = true;
+  }
+} kNamesSet;
+
+bool namesSet(const RegexState& s) { return s.kind < K_KINDCOUNT && kNamesSet.kind[s.kind]; }
 
 }  // namespace
 
-void rxcountuses(StateBlock* blocks, int delta) {
-  for (StateBlock* b = blocks; b != nullptr; b = b->link)
+void rxcountuses(const RegexProgram& prog, int delta) {
+  auto count = [delta](SharedCharSet* set) {
+    if (delta > 0)
+      ++set->uses;
+    else if (set->uses > 0)
+      --set->uses;
+  };
+  // setrefs saturates: at its top every state is looked at.
+  unsigned left = prog.setrefs == 0xFFFF ? ~0u : prog.setrefs;
+  // Often the only set is the start filter of the entry (a Search, made
+  // last and so found last in the blocks): counted first, it spares the walk.
+  const RegexState* entry = prog.entry;
+  const bool entryset = entry != nullptr && namesSet(*entry) && entry->op.set != nullptr;
+  if (entryset) {
+    count(entry->op.set);
+    --left;
+  }
+  for (StateBlock* b = prog.blocks; b != nullptr && left > 0; b = b->link)
     for (RegexState& s : b->states) {
-      if (!namesSet(s) || s.op.set == nullptr) continue;
-      if (delta > 0)
-        ++s.op.set->uses;
-      else if (s.op.set->uses > 0)
-        --s.op.set->uses;
+      if (!namesSet(s) || s.op.set == nullptr || (entryset && &s == entry)) continue;
+      count(s.op.set);
+      if (--left == 0) break;
     }
 }
 
-void rxfreestates(StateBlock* blocks, bool lowerUses) {
-  if (lowerUses) rxcountuses(blocks, -1);
-  StateBlock* b = blocks;
+void rxfreestates(const RegexProgram& prog, bool lowerUses) {
+  if (lowerUses) rxcountuses(prog, -1);
+  StateBlock* b = prog.blocks;
   while (b != nullptr) {
     for (RegexState& s : b->states) {
       if (s.kind == K_STRING) {
@@ -46,7 +66,7 @@ void rxfreestates(StateBlock* blocks, bool lowerUses) {
 void rxrelease(RegexProgram* prog) {
   if (prog == nullptr) return;
   if (!rxkeep(prog)) {
-    rxfreestates(prog->blocks, true);
+    rxfreestates(*prog, true);
     std::free(prog->source);
   }
   prog->blocks = nullptr;
@@ -58,6 +78,7 @@ void rxrelease(RegexProgram* prog) {
   prog->shape = RX_SHAPE_GENERAL;
   prog->branches = 0;
   prog->backref = 0;
+  prog->setrefs = 0;
   prog->options = static_cast<uint16_t>(prog->options & ~RX_LITERAL);
 }
 

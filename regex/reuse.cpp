@@ -27,10 +27,10 @@ int victim = 0;
 
 bool rxkeep(const RegexProgram* prog) {
   if (prog->entry == nullptr || prog->source == nullptr || prog->blocks == nullptr) return false;
-  rxcountuses(prog->blocks, -1);
+  rxcountuses(*prog, -1);
   if (nkept == kKept) {
     RegexProgram& old = kept[victim];
-    rxfreestates(old.blocks, false);
+    rxfreestates(old, false);
     std::free(old.source);
     old = *prog;
     victim = (victim + 1) % kKept;
@@ -50,7 +50,7 @@ bool rxreuse(RegexProgram* prog, const char* pattern, uint16_t options) {
       continue;
     *prog = k;
     kept[i] = kept[--nkept];
-    rxcountuses(prog->blocks, +1);
+    rxcountuses(*prog, +1);
     prog->status = RX_OK;
     return true;
   }

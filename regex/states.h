@@ -95,9 +95,9 @@ bool rxkeep(const RegexProgram* prog);
 bool rxreuse(RegexProgram* prog, const char* pattern, uint16_t options);
 // Frees a program's states; lowerUses also lowers the use counts of the
 // sets they name (a kept program's counts were lowered when it was kept).
-void rxfreestates(StateBlock* blocks, bool lowerUses);
+void rxfreestates(const RegexProgram& prog, bool lowerUses);
 // Raises (+1) or lowers (-1) the use counts of the sets a program's states name.
-void rxcountuses(StateBlock* blocks, int delta);
+void rxcountuses(const RegexProgram& prog, int delta);
 
 // Head of the process-wide SharedCharSet list (for tests and diagnostics).
 SharedCharSet* rxcharsets();

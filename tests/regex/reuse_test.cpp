@@ -78,6 +78,19 @@ TEST(Reuse, SetUseCountsFollowLivePrograms) {
   EXPECT_EQ(s->op.set->uses, before);
 }
 
+// A compile that fails after making sets gives their uses back.
+TEST(Reuse, FailedCompileLowersItsUses) {
+  Prog other("[klm]");
+  const RegexState* s = nullptr;
+  for (const RegexState* t : mainChain(other.p))
+    if (t->kind == K_CHARSET) s = t;
+  ASSERT_NE(s, nullptr);
+  const uint16_t before = s->op.set->uses;
+  RegexProgram p;
+  EXPECT_EQ(rxcompile(&p, "[mlk]x[lkm](", RX_EXTENDED), RX_EPAREN);
+  EXPECT_EQ(s->op.set->uses, before);
+}
+
 TEST(Reuse, FailedCompilesAreNotKept) {
   for (int i = 0; i < 2; ++i) {
     RegexProgram p;
