@@ -52,6 +52,17 @@ bool prefilterPasses(const char* subject, const char* literal) {
   return std::strstr(subject, needle) != nullptr;
 }
 
+// Whether the subject at p holds the n bytes of text (a String's, which
+// holds no NUL: the comparison stops at the subject's end by itself, so
+// the subject's length is not needed). Mismatches usually come within a
+// byte or two, sooner than a call to memcmp would return.
+inline bool stringat(const unsigned char* p, const char* text, size_t n) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 1; i < n; ++i)
+    if (p[i] != t[i]) return false;
+  return true;
+}
+
 struct Stack {
   Entry local[kLocalEntries];
   Entry* base = local;
@@ -449,8 +460,7 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         }
         break;
       case K_STRING:
-        if (*p == static_cast<unsigned char>(st->op.text[0]) &&
-            static_cast<size_t>(end_() - p) >= st->len && std::memcmp(p, st->op.text, st->len) == 0) {
+        if (*p == static_cast<unsigned char>(st->op.text[0]) && stringat(p, st->op.text, st->len)) {
           p += st->len;
           st = st->next;
           continue;
