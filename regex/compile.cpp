@@ -742,9 +742,10 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
 }
 
 // Numbers the Branch states 1..n in their len field and records n in the
-// program, for the matcher's memo of failed retries; counts the states
-// that name a set (setrefs). A program with a
+// program, for the matcher's memo of failed retries. A program with a
 // back-reference, or with more Branch states than the field counts, gets 0.
+// Also counts the states that name a set (setrefs) and lists the sets of
+// the first four (setlist), for use counting without a walk.
 void numberBranches(RegexProgram* prog) {
   unsigned n = 0;
   bool backref = false;
@@ -752,7 +753,10 @@ void numberBranches(RegexProgram* prog) {
   prog->setrefs = 0;
   for (StateBlock* b = prog->blocks; b != nullptr; b = b->link)
     for (RegexState& s : b->states) {
-      if ((isSetKind(s.kind) || s.kind == K_SEARCH) && s.op.set != nullptr && prog->setrefs < 0xFFFF) ++prog->setrefs;
+      if ((isSetKind(s.kind) || s.kind == K_SEARCH) && s.op.set != nullptr && prog->setrefs < 0xFFFF) {
+        if (prog->setrefs < 4) prog->setlist[prog->setrefs] = s.op.set;
+        ++prog->setrefs;
+      }
       if (s.kind == K_BACKREF) {
         backref = true;
         if (s.op.n > prog->backref) prog->backref = s.op.n;

@@ -40,6 +40,7 @@ constexpr int RX_INTERNAL = 16;
 
 struct StateBlock;
 struct RegexState;
+struct SharedCharSet;
 
 struct RegexProgram {
   uint16_t options = 0;
@@ -55,9 +56,11 @@ struct RegexProgram {
   // The highest group number a back-reference names (0: none). A match
   // needs registers up to it whatever the caller asks for.
   uint16_t backref = 0;
-  // Number of states whose operand names a shared set (use counting skips
-  // programs without any).
+  // Number of states whose operand names a shared set, and when there are
+  // at most four of them, those sets: use counting then needs no walk over
+  // the states.
   uint16_t setrefs = 0;
+  SharedCharSet* setlist[4] = {};
   // Shapes the matcher answers without running the states: RX_SHAPE_LITERAL
   // (one unanchored literal) and RX_SHAPE_LITERALS (an unanchored
   // alternation of literals); `accept` then lists their distinct first bytes.

@@ -29,22 +29,14 @@ void rxcountuses(const RegexProgram& prog, int delta) {
     else if (set->uses > 0)
       --set->uses;
   };
-  // setrefs saturates: at its top every state is looked at.
-  unsigned left = prog.setrefs == 0xFFFF ? ~0u : prog.setrefs;
-  // Often the only set is the start filter of the entry (a Search, made
-  // last and so found last in the blocks): counted first, it spares the walk.
-  const RegexState* entry = prog.entry;
-  const bool entryset = entry != nullptr && namesSet(*entry) && entry->op.set != nullptr;
-  if (entryset) {
-    count(entry->op.set);
-    --left;
+  constexpr unsigned listed = sizeof prog.setlist / sizeof prog.setlist[0];
+  if (prog.setrefs <= listed) {
+    for (unsigned i = 0; i < prog.setrefs; ++i) count(prog.setlist[i]);
+    return;
   }
-  for (StateBlock* b = prog.blocks; b != nullptr && left > 0; b = b->link)
-    for (RegexState& s : b->states) {
-      if (!namesSet(s) || s.op.set == nullptr || (entryset && &s == entry)) continue;
-      count(s.op.set);
-      if (--left == 0) break;
-    }
+  for (StateBlock* b = prog.blocks; b != nullptr; b = b->link)
+    for (RegexState& s : b->states)
+      if (namesSet(s) && s.op.set != nullptr) count(s.op.set);
 }
 
 void rxfreestates(const RegexProgram& prog, bool lowerUses) {
