@@ -717,6 +717,7 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
       case K_NOBRANCH:
         break;  // a dead end
       case K_BRANCH:
+      case K_RUN:
         if (!push(s->op.target) || !push(s->next)) return false;
         break;
       case K_EMPTY:
@@ -739,6 +740,33 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
   int members = 0;
   for (int i = 0; i < 32; ++i) members += __builtin_popcount(bits[i]);
   return members < 200;  // a filter that lets nearly everything through costs more than it saves
+}
+
+// Loops over one byte class whose continuation cannot begin with a byte
+// of the class, like [[:lower:]]+ followed by a blank: after the longest
+// run the continuation either succeeds or fails, and a shorter run would
+// leave a class byte where the continuation must consume its first byte
+// from a disjoint set, so each retry of the loop can only fail. Such a
+// Branch becomes a Run, which takes the whole run without retry points;
+// the leftmost-first result is unchanged. firstSet decides what the
+// continuation can begin with (and refuses when it can succeed, or reach a
+// back-reference, without consuming).
+void possessiveRuns(RegexProgram* prog) {
+  for (StateBlock* b = prog->blocks; b != nullptr; b = b->link)
+    for (RegexState& s : b->states) {
+      if (s.kind != K_BRANCH) continue;
+      const RegexState* body = s.op.target;
+      if (body == nullptr || body->next != &s || (body->kind != K_CHARSET && body->kind != K_NOTCHARSET))
+        continue;
+      uint8_t follow[32] = {};
+      if (!firstSet(s.next, follow)) continue;
+      bool disjoint = true;
+      for (int i = 0; i < 32 && disjoint; ++i) {
+        const uint8_t cls = body->kind == K_CHARSET ? body->op.set->bits[i] : static_cast<uint8_t>(~body->op.set->bits[i]);
+        disjoint = (follow[i] & cls) == 0;
+      }
+      if (disjoint) s.kind = K_RUN;
+    }
 }
 
 // Numbers the Branch states 1..n in their len field and records n in the
@@ -842,6 +870,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
       prog->options |= RX_LITERAL;
     }
     fillStops();
+    possessiveRuns(prog);
     numberBranches(prog);
     prog->entry = first;
     rxclassify(prog);

@@ -480,6 +480,17 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         RX_PUSH(st->next, p);
         st = st->op.target;
         continue;
+      case K_RUN: {
+        const RegexState* body = st->op.target;
+        const SharedCharSet* cs = body->op.set;
+        if (body->kind == K_CHARSET) {
+          while (cs->has(*p)) ++p;  // no set holds the byte 0
+        } else {
+          while (*p != 0 && !cs->has(*p)) ++p;
+        }
+        st = st->next;
+        continue;
+      }
       case K_NOBRANCH:
         break;
       case K_EMPTY:

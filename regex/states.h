@@ -36,7 +36,12 @@ enum StateKind : uint16_t {
   K_LINEENDNL = 22,
   K_ANYCHARNOTNL = 23,
   K_NOTCHARSETNL = 24,
-  K_KINDCOUNT = 25
+  // A loop (made from a Branch) over one CharSet or NotCharSet state, its
+  // target, whose continuation cannot start with a byte of the class: it
+  // takes the whole run and leaves no retry points (see possessiveRuns in
+  // compile.cpp).
+  K_RUN = 25,
+  K_KINDCOUNT = 26
 };
 
 // One bracket expression's bit set, shared by every state (of any program)
@@ -59,7 +64,7 @@ const SharedCharSet* rxsetof(const uint8_t bits[32]);
 
 // The operand of a state; which member is meaningful depends on the kind.
 union StateOperand {
-  RegexState* target;      // Branch: first state of the path tried first
+  RegexState* target;      // Branch: first state of the path tried first; Run: the class state
   RegexState* looplink;    // AnyChar, Search: link of the loop list (compile time only)
   SharedCharSet* set;      // CharSet, NotCharSet, NotCharSetNl; Search: start-character
                            // filter or none (an extension, see firstSet in compile.cpp)
