@@ -18,6 +18,17 @@ namespace vane {
 
 namespace {
 
+// sub or gsub where the pattern matched nowhere: the target is assigned
+// its own text (as a string, like any result of sub and gsub), copied
+// among the temporaries rather than through a result of the engine's.
+Node* unchanged(Node* target, const char* subject) {
+  size_t len = std::strlen(subject);
+  checklen(len);
+  assign(target, tempstring(subject, len));
+  --holdcount;
+  return intnode(0);
+}
+
 // sub (which 1: the first match only) and gsub (which 0: every match).
 Node* substitute(Node* args, const char* name, int which) {
   int n = checkargs(args, 2, 3, name);
@@ -35,12 +46,13 @@ Node* substitute(Node* args, const char* name, int which) {
 
   char* result = nullptr;
   int count = which;
-  int status = rx::rxsubstitute(prog, repl.text(), subject, &result, 256, &count);
+  int status = rx::rxsubstituteifmatch(prog, repl.text(), subject, &result, 256, &count);
   if (status == rx::RX_ESPACE) fatal("insufficient memory for string storage");
   if (status != rx::RX_OK && status != rx::RX_NOMATCH) {
     std::free(result);
     fatal("regular expression error");
   }
+  if (result == nullptr) return unchanged(target, subject);
   size_t len = std::strlen(result);
   if (len > 0xffff) {
     std::free(result);

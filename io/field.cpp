@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "io/record.h"
 #include "eval/operand.h"
@@ -23,10 +25,19 @@ int splitcount = 0;
 
 namespace {
 
-enum class Splitter { Blank, Separator, Regex };
+enum class Splitter { Blank, Separator, Regex, ByteClass };
 Splitter splitter = Splitter::Blank;
 char sepchar = ' ';
 rx::RegexProgram* fsregex = nullptr;
+
+// The last two regular-expression separators compiled, newest first: FS
+// and the separator of split() calls in a loop take turns, and neither is
+// compiled again while it stays in use.
+struct CompiledSeparator {
+  std::string text;
+  rx::RegexProgram* prog = nullptr;
+};
+CompiledSeparator separators[2];
 
 const char* fieldtab[MAX_FIELDS];
 uint16_t fieldlen[MAX_FIELDS];
@@ -61,6 +72,28 @@ const char* splitsep(size_t* len) {
   if (!end) end = p + std::strlen(p);
   cursor = end;
   *len = static_cast<size_t>(end - start);
+  return start;
+}
+
+// A separator that is one byte class, or a run of one (a program of shape
+// RX_SHAPE_CLASS or RX_SHAPE_CLASSRUN): the same fields as splitregex, the
+// bytes looked up in the program's table instead of a match per field.
+const char* splitclass(size_t* len) {
+  if (!*cursor) return nullptr;
+  const char* start = fsmatchend ? fsmatchend : cursor;
+  const uint8_t* in = fsregex->inclass;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(start);
+  while (*p && !in[*p]) ++p;
+  cursor = reinterpret_cast<const char*>(p);
+  if (*p) {
+    ++p;
+    if (fsregex->shape == rx::RX_SHAPE_CLASSRUN)
+      while (in[*p]) ++p;  // the byte 0 is no member
+    fsmatchend = reinterpret_cast<const char*>(p);
+  } else {
+    fsmatchend = nullptr;
+  }
+  *len = static_cast<size_t>(cursor - start);
   return start;
 }
 
@@ -115,23 +148,42 @@ void rebuildrecord(const char* ofs, size_t ofslen) {
 
 }  // namespace
 
-void selectsplitter(const char* fs, size_t len) {
-  if (fsregex) {
-    rx::rxrelease(fsregex);
-    delete fsregex;
-    fsregex = nullptr;
+namespace {
+
+// The compiled program of a regular-expression separator: one of the two
+// kept, or a new one that replaces the older.
+rx::RegexProgram* separatorprogram(const char* fs, size_t len) {
+  const std::string_view text(fs, len);
+  if (separators[0].prog && separators[0].text == text) return separators[0].prog;
+  std::swap(separators[0], separators[1]);
+  if (separators[0].prog && separators[0].text == text) return separators[0].prog;
+  CompiledSeparator& slot = separators[0];
+  if (slot.prog) {
+    rx::rxrelease(slot.prog);
+    delete slot.prog;
+    slot.prog = nullptr;
   }
+  auto* prog = new rx::RegexProgram();
+  int status = rx::rxcompile(prog, fs, rx::RX_EXTENDED);
+  if (status != 0) {
+    delete prog;
+    char msg[128];
+    rx::rxerrtext(status, msg, sizeof msg);
+    fatal("syntax error \"%s\" in /%s/", msg, fs);
+  }
+  slot.text.assign(text);
+  slot.prog = prog;
+  return prog;
+}
+
+}  // namespace
+
+void selectsplitter(const char* fs, size_t len) {
+  fsregex = nullptr;
   if (len > 1) {
-    fsregex = new rx::RegexProgram();
-    int status = rx::rxcompile(fsregex, fs, rx::RX_EXTENDED);
-    if (status != 0) {
-      delete fsregex;
-      fsregex = nullptr;
-      char text[128];
-      rx::rxerrtext(status, text, sizeof text);
-      fatal("syntax error \"%s\" in /%s/", text, fs);
-    }
-    splitter = Splitter::Regex;
+    fsregex = separatorprogram(fs, len);
+    const bool byteclass = fsregex->shape == rx::RX_SHAPE_CLASS || fsregex->shape == rx::RX_SHAPE_CLASSRUN;
+    splitter = byteclass ? Splitter::ByteClass : Splitter::Regex;
   } else if (len == 1 && fs[0] == ' ') {
     splitter = Splitter::Blank;
   } else {
@@ -151,6 +203,7 @@ bool splitfield(const char** start, size_t* len) {
   switch (splitter) {
     case Splitter::Blank: s = splitblank(len); break;
     case Splitter::Separator: s = splitsep(len); break;
+    case Splitter::ByteClass: s = splitclass(len); break;
     default: s = splitregex(len); break;
   }
   if (!s) return false;

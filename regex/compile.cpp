@@ -112,19 +112,24 @@ void addLoop(RegexState* s) {
   ws.looplist = s;
 }
 
-SharedCharSet* shareSet(const uint8_t bits[32]) {
-  for (SharedCharSet* cs = g_charsets; cs != nullptr; cs = cs->link) {
-    if (std::memcmp(cs->bits, bits, 32) == 0) {
-      ++cs->uses;
-      return cs;
-    }
-  }
+// The set with these bits from the list, or a new one added to it (with
+// no use counted); null when memory runs out.
+SharedCharSet* findOrMakeSet(const uint8_t bits[32]) {
+  for (SharedCharSet* cs = g_charsets; cs != nullptr; cs = cs->link)
+    if (std::memcmp(cs->bits, bits, 32) == 0) return cs;
   SharedCharSet* cs = new (std::nothrow) SharedCharSet;
-  if (cs == nullptr) fail(RX_ESPACE);
+  if (cs == nullptr) return nullptr;
   std::memcpy(cs->bits, bits, 32);
-  cs->uses = 1;
+  for (int c = 0; c < 256; ++c) cs->member[c] = (bits[c >> 3] >> (c & 7)) & 1;
   cs->link = g_charsets;
   g_charsets = cs;
+  return cs;
+}
+
+SharedCharSet* shareSet(const uint8_t bits[32]) {
+  SharedCharSet* cs = findOrMakeSet(bits);
+  if (cs == nullptr) fail(RX_ESPACE);
+  ++cs->uses;
   return cs;
 }
 
@@ -712,6 +717,7 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
       case K_NOBRANCH:
         break;  // a dead end
       case K_BRANCH:
+      case K_RUN:
         if (!push(s->op.target) || !push(s->next)) return false;
         break;
       case K_EMPTY:
@@ -736,15 +742,49 @@ bool firstSet(const RegexState* start, uint8_t bits[32]) {
   return members < 200;  // a filter that lets nearly everything through costs more than it saves
 }
 
+// Loops over one byte class whose continuation cannot begin with a byte
+// of the class, like [[:lower:]]+ followed by a blank: after the longest
+// run the continuation either succeeds or fails, and a shorter run would
+// leave a class byte where the continuation must consume its first byte
+// from a disjoint set, so each retry of the loop can only fail. Such a
+// Branch becomes a Run, which takes the whole run without retry points;
+// the leftmost-first result is unchanged. firstSet decides what the
+// continuation can begin with (and refuses when it can succeed, or reach a
+// back-reference, without consuming).
+void possessiveRuns(RegexProgram* prog) {
+  for (StateBlock* b = prog->blocks; b != nullptr; b = b->link)
+    for (RegexState& s : b->states) {
+      if (s.kind != K_BRANCH) continue;
+      const RegexState* body = s.op.target;
+      if (body == nullptr || body->next != &s || (body->kind != K_CHARSET && body->kind != K_NOTCHARSET))
+        continue;
+      uint8_t follow[32] = {};
+      if (!firstSet(s.next, follow)) continue;
+      bool disjoint = true;
+      for (int i = 0; i < 32 && disjoint; ++i) {
+        const uint8_t cls = body->kind == K_CHARSET ? body->op.set->bits[i] : static_cast<uint8_t>(~body->op.set->bits[i]);
+        disjoint = (follow[i] & cls) == 0;
+      }
+      if (disjoint) s.kind = K_RUN;
+    }
+}
+
 // Numbers the Branch states 1..n in their len field and records n in the
 // program, for the matcher's memo of failed retries. A program with a
 // back-reference, or with more Branch states than the field counts, gets 0.
+// Also counts the states that name a set (setrefs) and lists the sets of
+// the first four (setlist), for use counting without a walk.
 void numberBranches(RegexProgram* prog) {
   unsigned n = 0;
   bool backref = false;
   prog->backref = 0;
+  prog->setrefs = 0;
   for (StateBlock* b = prog->blocks; b != nullptr; b = b->link)
     for (RegexState& s : b->states) {
+      if ((isSetKind(s.kind) || s.kind == K_SEARCH) && s.op.set != nullptr && prog->setrefs < 0xFFFF) {
+        if (prog->setrefs < 4) prog->setlist[prog->setrefs] = s.op.set;
+        ++prog->setrefs;
+      }
       if (s.kind == K_BACKREF) {
         backref = true;
         if (s.op.n > prog->backref) prog->backref = s.op.n;
@@ -758,6 +798,8 @@ void numberBranches(RegexProgram* prog) {
 
 SharedCharSet* rxcharsets() { return g_charsets; }
 
+const SharedCharSet* rxsetof(const uint8_t bits[32]) { return findOrMakeSet(bits); }
+
 int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   if (prog == nullptr) return RX_INTERNAL;
   prog->options = static_cast<uint16_t>(options & ~RX_LITERAL);
@@ -767,14 +809,18 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
   prog->groups = 1;
   prog->branches = 0;
   prog->backref = 0;
+  prog->setrefs = 0;
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
+  prog->inclass = nullptr;
   prog->prefilter = false;
   prog->startbyte = 0;
+  prog->source = nullptr;
   if (pattern == nullptr) {
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;
   }
+  if (rxreuse(prog, pattern, options)) return RX_OK;
   ws = Workspace{};
   ws.pat = reinterpret_cast<const unsigned char*>(pattern);
   ws.len = std::strlen(pattern);
@@ -824,9 +870,15 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
       prog->options |= RX_LITERAL;
     }
     fillStops();
+    possessiveRuns(prog);
     numberBranches(prog);
     prog->entry = first;
     rxclassify(prog);
+    // Kept with the program so that its release can offer the states for
+    // reuse; without the copy they are simply freed then.
+    const size_t srclen = std::strlen(pattern) + 1;
+    prog->source = static_cast<char*>(std::malloc(srclen));
+    if (prog->source != nullptr) std::memcpy(prog->source, pattern, srclen);
     prog->status = RX_OK;
     ws.prog = nullptr;
     ws.current = nullptr;
@@ -843,6 +895,7 @@ int rxcompile(RegexProgram* prog, const char* pattern, uint16_t options) {
     ws.looplist = nullptr;
     ws.prog = nullptr;
     ws.current = nullptr;
+    prog->setrefs = 0xFFFF;  // not counted yet: the release looks at every state
     rxrelease(prog);
     prog->literal = nullptr;
     prog->entry = nullptr;

@@ -52,6 +52,17 @@ bool prefilterPasses(const char* subject, const char* literal) {
   return std::strstr(subject, needle) != nullptr;
 }
 
+// Whether the subject at p holds the n bytes of text (a String's, which
+// holds no NUL: the comparison stops at the subject's end by itself, so
+// the subject's length is not needed). Mismatches usually come within a
+// byte or two, sooner than a call to memcmp would return.
+inline bool stringat(const unsigned char* p, const char* text, size_t n) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 1; i < n; ++i)
+    if (p[i] != t[i]) return false;
+  return true;
+}
+
 struct Stack {
   Entry local[kLocalEntries];
   Entry* base = local;
@@ -96,6 +107,57 @@ static const char* literalof(const RegexState* st) {
   return nullptr;
 }
 
+// Adds the bytes one state of a byte class accepts to bits (bit c % 8 of
+// byte c / 8 for byte c); false for a state of another kind.
+static bool classbits(const RegexState* st, uint8_t bits[32]) {
+  auto add = [&](unsigned char c) { bits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7)); };
+  switch (st->kind) {
+    case K_CHAR:
+      add(st->op.ch[0]);
+      return true;
+    case K_CHAREITHERCASE:
+      add(st->op.ch[0]);
+      add(st->op.ch[1]);
+      return true;
+    case K_CHARSET:
+      std::memcpy(bits, st->op.set->bits, 32);
+      return true;
+    case K_NOTCHARSET:
+    case K_NOTCHARSETNL:
+      for (int i = 0; i < 32; ++i) bits[i] = static_cast<uint8_t>(~st->op.set->bits[i]);
+      if (st->kind == K_NOTCHARSETNL) bits['\n' >> 3] &= static_cast<uint8_t>(~(1u << ('\n' & 7)));
+      bits[0] &= static_cast<uint8_t>(~1u);  // the subject's end
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An unanchored program whose whole-match group is one byte class, or one
+// byte class under "+", and then accepts (st: the state after the group's
+// opening): RX_SHAPE_CLASS or RX_SHAPE_CLASSRUN with its table. The match
+// is then the first byte of the class, and with "+" the run of class bytes
+// from there (the loop takes as many as it can before anything else).
+static bool classifybyteclass(RegexProgram* prog, const RegexState* st) {
+  uint8_t bits[32] = {};
+  if (!classbits(st, bits)) return false;
+  const RegexState* close = st->next;
+  bool run = false;
+  if (close && close->kind == K_BRANCH && close->op.target == st) {
+    run = true;
+    close = close->next;
+  }
+  if (!run && st->kind == K_CHAR) return false;  // a lone character: RX_SHAPE_LITERAL
+  if (!close || close->kind != K_GROUPCLOSE || close->op.n != 0 || !close->next ||
+      close->next->kind != K_STOP || close->next->op.n != 1)
+    return false;
+  const SharedCharSet* set = rxsetof(bits);
+  if (set == nullptr) return false;  // no memory for the table: the states do it
+  prog->inclass = set->member;
+  prog->shape = run ? RX_SHAPE_CLASSRUN : RX_SHAPE_CLASS;
+  return true;
+}
+
 // An unanchored program whose whole-match group holds one literal, or an
 // alternation of literals (Branch chain, each target a literal leading to
 // the join, ended by NoBranch), and then accepts. Such a program matches at
@@ -104,6 +166,7 @@ static const char* literalof(const RegexState* st) {
 void rxclassify(RegexProgram* prog) {
   prog->shape = RX_SHAPE_GENERAL;
   prog->accept[0] = '\0';
+  prog->inclass = nullptr;
   prog->prefilter = true;
   prog->startbyte = 0;
   if (prog->entry && prog->entry->kind != K_SEARCH && prog->entry->kind != K_SEARCHFOR) {
@@ -129,6 +192,7 @@ void rxclassify(RegexProgram* prog) {
   st = st->next;
   if (!st) return;
   const RegexState* close;
+  if (classifybyteclass(prog, st)) return;
   if (literalof(st)) {
     close = st->next;
     prog->shape = RX_SHAPE_LITERAL;
@@ -148,6 +212,15 @@ void rxclassify(RegexProgram* prog) {
       }
     }
     if (!st || st->kind != K_NOBRANCH || st->next != join || !join) return;
+    // The first bytes as a table, for a scan of one load a byte.
+    uint8_t bits[32] = {};
+    for (size_t i = 0; i < naccept; ++i) {
+      const unsigned char c = static_cast<unsigned char>(prog->accept[i]);
+      bits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7));
+    }
+    const SharedCharSet* set = rxsetof(bits);
+    if (set == nullptr) return;  // no memory for the table: the states do it
+    prog->inclass = set->member;
     close = join->next;
     prog->shape = RX_SHAPE_LITERALS;
   }
@@ -155,16 +228,18 @@ void rxclassify(RegexProgram* prog) {
       close->next->kind != K_STOP || close->next->op.n != 1) {
     prog->shape = RX_SHAPE_GENERAL;
     prog->accept[0] = '\0';
+    prog->inclass = nullptr;
   }
 }
 
 // Leftmost match of an alternation of literals: the first position holding
-// one of the accept bytes where an alternative fits, the first alternative
+// one of the accept bytes (looked up in the inclass table) where an alternative fits, the first alternative
 // listed that fits there.
 static const char* matchliterals(const RegexProgram* prog, const char* subject, size_t* len) {
   const RegexState* branches = prog->entry->next->next;
+  const uint8_t* first = prog->inclass;
   for (const char* p = subject;; ++p) {
-    p += std::strcspn(p, prog->accept);
+    while (*p != '\0' && !first[static_cast<unsigned char>(*p)]) ++p;
     if (*p == '\0') return nullptr;
     for (const RegexState* b = branches; b->kind == K_BRANCH; b = b->next) {
       const RegexState* alt = b->op.target;
@@ -180,6 +255,19 @@ static const char* matchliterals(const RegexProgram* prog, const char* subject, 
       }
     }
   }
+}
+
+// Leftmost match of a byte class, or of the longest run of its bytes.
+static const char* matchclass(const RegexProgram* prog, const char* subject, size_t* len) {
+  const uint8_t* in = prog->inclass;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(subject);
+  while (*p != 0 && !in[*p]) ++p;
+  if (*p == 0) return nullptr;
+  const unsigned char* q = p + 1;
+  if (prog->shape == RX_SHAPE_CLASSRUN)
+    while (in[*q]) ++q;  // the byte 0 is no member: the run ends at the subject's end
+  *len = static_cast<size_t>(q - p);
+  return reinterpret_cast<const char*>(p);
 }
 
 int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* regs,
@@ -217,8 +305,10 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
       const RegexState* lit = prog->entry->next->next;
       at = std::strstr(subject, literalof(lit));
       len = lit->kind == K_STRING ? lit->len : 1;
-    } else {
+    } else if (prog->shape == RX_SHAPE_LITERALS) {
       at = matchliterals(prog, subject, &len);
+    } else {
+      at = matchclass(prog, subject, &len);
     }
     if (!at) {
       prog->status = RX_NOMATCH;
@@ -370,8 +460,7 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         }
         break;
       case K_STRING:
-        if (*p == static_cast<unsigned char>(st->op.text[0]) &&
-            static_cast<size_t>(end_() - p) >= st->len && std::memcmp(p, st->op.text, st->len) == 0) {
+        if (*p == static_cast<unsigned char>(st->op.text[0]) && stringat(p, st->op.text, st->len)) {
           p += st->len;
           st = st->next;
           continue;
@@ -391,6 +480,17 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
         RX_PUSH(st->next, p);
         st = st->op.target;
         continue;
+      case K_RUN: {
+        const RegexState* body = st->op.target;
+        const SharedCharSet* cs = body->op.set;
+        if (body->kind == K_CHARSET) {
+          while (cs->has(*p)) ++p;  // no set holds the byte 0
+        } else {
+          while (*p != 0 && !cs->has(*p)) ++p;
+        }
+        st = st->next;
+        continue;
+      }
       case K_NOBRANCH:
         break;
       case K_EMPTY:

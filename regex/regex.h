@@ -40,6 +40,7 @@ constexpr int RX_INTERNAL = 16;
 
 struct StateBlock;
 struct RegexState;
+struct SharedCharSet;
 
 struct RegexProgram {
   uint16_t options = 0;
@@ -55,21 +56,37 @@ struct RegexProgram {
   // The highest group number a back-reference names (0: none). A match
   // needs registers up to it whatever the caller asks for.
   uint16_t backref = 0;
+  // Number of states whose operand names a shared set, and when there are
+  // at most four of them, those sets: use counting then needs no walk over
+  // the states.
+  uint16_t setrefs = 0;
+  SharedCharSet* setlist[4] = {};
   // Shapes the matcher answers without running the states: RX_SHAPE_LITERAL
   // (one unanchored literal) and RX_SHAPE_LITERALS (an unanchored
   // alternation of literals); `accept` then lists their distinct first bytes.
+  // RX_SHAPE_CLASS (one byte of a set, unanchored, like [ /] or [^ -~]) and
+  // RX_SHAPE_CLASSRUN (the longest run of such bytes, like [ /]+): the set
+  // is `inclass`, a table of 256 entries (1: a member; never the byte 0)
+  // that lives as long as the process, so that a scan costs one load a byte.
+  // For RX_SHAPE_LITERALS the same kind of table holds the accept bytes.
   uint8_t shape = 0;
   char accept[16] = {};
+  const uint8_t* inclass = nullptr;
   // Whether the required-literal prefilter is worth running before a match.
   bool prefilter = false;
   // For a program anchored at the subject's start whose first state is a
   // character: that byte (a subject not starting with it cannot match).
   unsigned char startbyte = 0;
+  // The pattern text (malloc'd), by which rxrelease keeps the states for a
+  // later rxcompile of the same pattern; null after a failed compile.
+  char* source = nullptr;
 };
 
 constexpr uint8_t RX_SHAPE_GENERAL = 0;
 constexpr uint8_t RX_SHAPE_LITERAL = 1;
 constexpr uint8_t RX_SHAPE_LITERALS = 2;
+constexpr uint8_t RX_SHAPE_CLASS = 3;
+constexpr uint8_t RX_SHAPE_CLASSRUN = 4;
 
 struct RegexRegister {
   const char* startpos = nullptr;
@@ -84,6 +101,11 @@ int rxmatch(RegexProgram* prog, const char* subject, int nregs, RegexRegister* r
 // the caller (free()); *which becomes the number of replacements.
 int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subject,
                  char** result, size_t initsize, int* which);
+// As rxsubstitute, except that a subject the pattern matches nowhere gives
+// status 1, *which 0 and *result null: nothing is allocated, the subject
+// stands as it is.
+int rxsubstituteifmatch(RegexProgram* prog, const char* replacement, const char* subject,
+                        char** result, size_t initsize, int* which);
 void rxrelease(RegexProgram* prog);
 
 }  // namespace vane::rx

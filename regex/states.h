@@ -36,7 +36,12 @@ enum StateKind : uint16_t {
   K_LINEENDNL = 22,
   K_ANYCHARNOTNL = 23,
   K_NOTCHARSETNL = 24,
-  K_KINDCOUNT = 25
+  // A loop (made from a Branch) over one CharSet or NotCharSet state, its
+  // target, whose continuation cannot start with a byte of the class: it
+  // takes the whole run and leaves no retry points (see possessiveRuns in
+  // compile.cpp).
+  K_RUN = 25,
+  K_KINDCOUNT = 26
 };
 
 // One bracket expression's bit set, shared by every state (of any program)
@@ -46,13 +51,20 @@ struct SharedCharSet {
   SharedCharSet* link = nullptr;
   uint16_t uses = 0;
   uint8_t bits[32] = {};  // bit c % 8 of byte c / 8 stands for character c
+  // The same members one byte each (1: member), so that a test is one load.
+  uint8_t member[256] = {};
 
-  bool has(unsigned char c) const { return (bits[c >> 3] >> (c & 7)) & 1; }
+  bool has(unsigned char c) const { return member[c] != 0; }
 };
+
+// The set with these bits, found in the list or added to it, without
+// counting a use: for tables a program refers to outside its states (the
+// byte class of RX_SHAPE_CLASS). Null when memory runs out.
+const SharedCharSet* rxsetof(const uint8_t bits[32]);
 
 // The operand of a state; which member is meaningful depends on the kind.
 union StateOperand {
-  RegexState* target;      // Branch: first state of the path tried first
+  RegexState* target;      // Branch: first state of the path tried first; Run: the class state
   RegexState* looplink;    // AnyChar, Search: link of the loop list (compile time only)
   SharedCharSet* set;      // CharSet, NotCharSet, NotCharSetNl; Search: start-character
                            // filter or none (an extension, see firstSet in compile.cpp)
@@ -79,6 +91,18 @@ struct StateBlock {
 // Sets the program's shape and accept bytes (see RegexProgram) from its
 // states; rxcompile calls it last.
 void rxclassify(RegexProgram* prog);
+
+// Released programs kept for reuse (reuse.cpp). rxkeep takes a compiled
+// program's states and source from a release (false: nothing to keep);
+// rxreuse gives a kept compilation of the same pattern and options to a
+// new compile (false: none kept).
+bool rxkeep(const RegexProgram* prog);
+bool rxreuse(RegexProgram* prog, const char* pattern, uint16_t options);
+// Frees a program's states; lowerUses also lowers the use counts of the
+// sets they name (a kept program's counts were lowered when it was kept).
+void rxfreestates(const RegexProgram& prog, bool lowerUses);
+// Raises (+1) or lowers (-1) the use counts of the sets a program's states name.
+void rxcountuses(const RegexProgram& prog, int delta);
 
 // Head of the process-wide SharedCharSet list (for tests and diagnostics).
 SharedCharSet* rxcharsets();

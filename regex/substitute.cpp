@@ -84,15 +84,21 @@ bool expand(Buffer& buf, const char* replacement, const RegexRegister regs[10]) 
   return true;
 }
 
-}  // namespace
-
-int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subject,
-                 char** result, size_t initsize, int* which) {
-  if (prog == nullptr) return RX_INTERNAL;
-  if (replacement == nullptr || subject == nullptr || result == nullptr) {
-    prog->status = RX_INTERNAL;
-    return RX_INTERNAL;
+// Registers a match needs for the replacement: all ten when it names a
+// group (\0 to \9), else the whole match alone (a back-reference in the
+// pattern gets its registers from rxmatch however few are asked for).
+int registersfor(const char* replacement) {
+  for (const char* r = std::strchr(replacement, '\\'); r; r = std::strchr(r + 2, '\\')) {
+    if (r[1] >= '0' && r[1] <= '9') return 10;
+    if (r[1] == '\0') break;
   }
+  return 1;
+}
+
+// The substitution loop. `first` is the subject's first match when the
+// caller has already found it (its registers, `nregs` of them), else null.
+int substitutefrom(RegexProgram* prog, const char* replacement, const char* subject, char** result,
+                   size_t initsize, int* which, int nregs, const RegexRegister* first) {
   const int wanted = which != nullptr ? *which : 0;
 
   Buffer buf;
@@ -105,18 +111,9 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
     return RX_ESPACE;
   }
 
-  // A replacement without '&' and '\\' is copied as it stands. A program
-  // of literals needs no group registers unless the replacement names a
-  // group; any other program gets all ten (back-references match through
-  // them).
+  // A replacement without '&' and '\\' is copied as it stands.
   const size_t replen = std::strlen(replacement);
   const bool plain = std::strpbrk(replacement, "&\\") == nullptr;
-  bool groups = false;
-  for (const char* r = std::strchr(replacement, '\\'); r && !groups; r = std::strchr(r + 2, '\\')) {
-    groups = r[1] >= '0' && r[1] <= '9';
-    if (r[1] == '\0') break;
-  }
-  const int nregs = (groups || prog->shape == RX_SHAPE_GENERAL) ? 10 : 1;
 
   const char* p = subject;
   uint16_t mopts = 0;
@@ -124,8 +121,15 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
   int replaced = 0;
   bool ok = true;
   RegexRegister regs[10];
+  if (first != nullptr) {
+    for (int i = 0; i < nregs; ++i) regs[i] = first[i];
+  }
   for (;;) {
-    if (rxmatch(prog, p, nregs, regs, mopts) != RX_OK) break;
+    if (first != nullptr) {
+      first = nullptr;  // found by the caller
+    } else if (rxmatch(prog, p, nregs, regs, mopts) != RX_OK) {
+      break;
+    }
     mopts = RX_NOTBOL;
     const char* ms = regs[0].startpos;
     const char* me = regs[0].endpos;
@@ -161,6 +165,38 @@ int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subjec
   const int status = replaced >= 1 ? RX_OK : RX_NOMATCH;
   prog->status = static_cast<uint16_t>(status);
   return status;
+}
+
+}  // namespace
+
+int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subject,
+                 char** result, size_t initsize, int* which) {
+  if (prog == nullptr) return RX_INTERNAL;
+  if (replacement == nullptr || subject == nullptr || result == nullptr) {
+    prog->status = RX_INTERNAL;
+    return RX_INTERNAL;
+  }
+  return substitutefrom(prog, replacement, subject, result, initsize, which, registersfor(replacement),
+                        nullptr);
+}
+
+int rxsubstituteifmatch(RegexProgram* prog, const char* replacement, const char* subject,
+                        char** result, size_t initsize, int* which) {
+  if (prog == nullptr) return RX_INTERNAL;
+  if (replacement == nullptr || subject == nullptr || result == nullptr) {
+    prog->status = RX_INTERNAL;
+    return RX_INTERNAL;
+  }
+  const int nregs = registersfor(replacement);
+  RegexRegister regs[10];
+  if (rxmatch(prog, subject, nregs, regs, 0) != RX_OK) {
+    // What the loop would give, a copy of the subject, is not made.
+    *result = nullptr;
+    if (which != nullptr) *which = 0;
+    prog->status = RX_NOMATCH;
+    return RX_NOMATCH;
+  }
+  return substitutefrom(prog, replacement, subject, result, initsize, which, nregs, regs);
 }
 
 }  // namespace vane::rx

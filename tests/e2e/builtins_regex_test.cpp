@@ -2,6 +2,8 @@
 // and their assignment, RSTART and RLENGTH, dynamic patterns.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/e2e/harness.h"
 
 using e2e::Case;
@@ -36,6 +38,49 @@ TEST(BuiltinsRegex, SubGsub) {
        "vawk: line 1 (BEGIN): lvalue required in assignment\n", 1},
       {"bad_dynamic_pattern", R"(BEGIN { s = "x"; sub("(", "y", s) })", "", "",
        "vawk: line 1 (BEGIN): /(/: ( ) or \\( \\) inbalance\n", 1},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+// split() with a regular-expression separator: separators at the ends,
+// runs, the empty text, and a separator of its own alternating with FS.
+TEST(BuiltinsRegex, SplitRegexSeparator) {
+  const char* const show = R"(for (i = 1; i <= n; i++) printf "[%s]", a[i]; print "", n)";
+  const std::string ends = std::string(R"(BEGIN { n = split("/a b//c ", a, /[ \/]/); )") + show + " }";
+  const std::string runs = std::string(R"(BEGIN { n = split("  a//b  ", a, /[ \/]+/); )") + show + " }";
+  const std::string general = std::string(R"(BEGIN { n = split("1ab2cd3ab", a, /ab|cd/); )") + show + " }";
+  const Case cases[] = {
+      {"class_at_ends", ends.c_str(), "", "[][a][b][][c][] 6\n", "", 0},
+      {"class_run_at_ends", runs.c_str(), "", "[][a][b][] 4\n", "", 0},
+      {"general_regex", general.c_str(), "", "[1][2][3][] 4\n", "", 0},
+      {"empty_text", R"(BEGIN { n = split("", a, /[ ]/); print n, length(a) })", "", "0 0\n", "", 0},
+      {"separator_and_fs_take_turns",
+       R"(BEGIN { FS = "[:]+" } { n = split($0, a, /[,]/); m = split($0, b, /:/); print n, m, NF, $2, a[2], b[3] })",
+       "p:q,r:s\np::q\n", "2 3 3 q,r r:s s\n1 3 2 q  q\n", "", 0},
+      {"dynamic_separator", R"({ n = split($2, a, $1); print n, a[2] })", "[.] x.y\n,, a,,b\n", "2 y\n2 b\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+// sub and gsub on the record: a pattern that matches nowhere still
+// assigns (the record is split again with the FS of the moment), long
+// records, anchors and runs of a byte class.
+TEST(BuiltinsRegex, SubGsubRecord) {
+  const std::string longrec = std::string(3000, 'a') + " b\n";
+  const Case cases[] = {
+      {"no_match_resplits_with_current_fs", R"({ $3 = "x"; FS = ","; n = sub(/z/, ""); print n, NF, $1 })", "a,b c\n",
+       "0 2 a\n", "", 0},
+      {"no_match_long_record", R"({ n = gsub(/z/, "y"); print n, length($0), NF })", longrec.c_str(), "0 3002 2\n", "",
+       0},
+      {"match_long_record", R"({ n = gsub(/b/, "yy"); print n, length($0), NF, $2 })", longrec.c_str(),
+       "1 3003 2 yy\n", "", 0},
+      {"class_runs_at_ends", R"({ n = gsub(/[0-9]+/, "#"); print n, $0, NF })", "12a3b 45\n", "3 #a#b # 2\n", "", 0},
+      {"leading_blanks", R"({ n = sub(/^ +/, ""); print n, "[" $0 "]", NF })", "   x  y\nz \n", "1 [x  y] 2\n0 [z ] 1\n",
+       "", 0},
+      {"trailing_blanks", R"({ gsub(/ +$/, ""); print "[" $0 "]" })", "x   \n", "[x]\n", "", 0},
+      {"empty_matches_on_record", R"({ gsub(/x*/, "-"); print })", "abc\n", "-a-b-c\n", "", 0},
+      {"no_match_number_becomes_string", R"(BEGIN { x = 5; n = gsub(/[a-z]+/, "", x); print n, (x < 10) })", "",
+       "0 0\n", "", 0},
   };
   for (const auto& c : cases) e2e::check(c);
 }

@@ -45,6 +45,14 @@ TEST(IoFields, Splitting) {
       {"regex_class", "[,;]", "a,b;;c\n", "4 [a] [b] [] [c]\n"},
       {"regex_two_letters", "XX", "aXXbXc\n", "2 [a] [bXc]\n"},
       {"regex_alternation", "ab|cd", "1ab2cd3\n", "3 [1] [2] [3]\n"},
+      // One byte class, or a run of one, at the ends and alone.
+      {"regex_class_at_both_ends", "[:,]", ":a,,b:\n", "5 [] [a] [] [b] []\n"},
+      {"regex_class_empty_record", "[:,]", "\n", "0\n"},
+      {"regex_class_run_at_both_ends", "[ /]+", "/x y/\n", "4 [] [x] [y] []\n"},
+      {"regex_class_run_alone", "[ /]+", " / \n", "2 [] []\n"},
+      {"regex_char_run", "x+", "axxbxc\n", "3 [a] [b] [c]\n"},
+      {"regex_negated_class_run", "[^a-z]+", "ab12cd!e\n", "3 [ab] [cd] [e]\n"},
+      {"regex_class_optional_is_general", "[,]?x", "a,xbxc\n", "3 [a] [b] [c]\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -58,6 +66,10 @@ TEST(IoFields, Splitting) {
        1},
       {"fields_classified", R"({ print ($1 < 9), ($1 == 10), ($2 < 9), ($3 == "") })", "10.0 abc  \n", "0 1 0 1\n", "", 0},
       {"split_once_per_record", R"({ a = $1; $0 = "x y"; print a, $1, $2 })", "p q\n", "p x y\n", "", 0},
+      // FS changes take effect at the next record, class and general
+      // separators in turn.
+      {"fs_class_and_general_in_turn", R"({ print NF; FS = (NR % 2) ? "ab|c" : "[c]" })",
+       "xabycz\nxabycz\nxabycz\nxabycz\n", "1\n3\n2\n3\n", "", 0},
   };
   for (const auto& c : cases) e2e::check(c);
 }
@@ -132,6 +144,22 @@ TEST(IoFields, Assignment) {
       {"whole_record_into_field", R"({ $1 = $0; print; print NF, $1 })", "a b\n", "a b b\n2 a b\n", "", 0},
       {"in_begin", R"(BEGIN { $2 = "x"; print; print NF })", "", " x\n2\n", "", 0},
       {"next_record_fresh", R"(NR == 1 { $4 = "x" } { print NF ": " $0 })", "a\nb c\n", "4: a   x\n2: b c\n", "", 0},
+  };
+  for (const auto& c : cases) e2e::check(c);
+}
+
+// A long record split by a run of one byte class: 601 fields, the last
+// one empty after the trailing separator.
+TEST(IoFields, LongRecordByteClassSeparator) {
+  std::string record;
+  for (int i = 0; i < 600; ++i) record += "w" + std::to_string(i) + "/ ";
+  record.pop_back();
+  record += "\n";
+  const Case cases[] = {
+      {"fs_class_run", R"(BEGIN { FS = "[ /]+" } { print NF, $1, $600, "[" $601 "]", length($0) })", record.c_str(),
+       "601 w0 w599 [] 3489\n", "", 0},
+      {"split_class", R"({ n = split($0, a, /[ \/]/); print n, a[1], "[" a[2] "]", a[1199], "[" a[1200] "]" })",
+       record.c_str(), "1200 w0 [] w599 []\n", "", 0},
   };
   for (const auto& c : cases) e2e::check(c);
 }

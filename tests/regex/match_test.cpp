@@ -365,6 +365,61 @@ void expectWhole(RegexProgram& p, const char* pattern, const char* subject, uint
   }
 }
 
+// One byte class, alone or under "+", unanchored, is answered by a scan of
+// a byte table: the first member, and with "+" the whole run from there.
+// Anything else around the class leaves the program to the states.
+TEST(Match, ByteClasses) {
+  struct Case {
+    const char* pattern;
+    uint16_t options;
+    uint8_t shape;
+    const char* subject;
+    Span whole;  // kUnset: no match
+  };
+  constexpr uint16_t E = RX_EXTENDED;
+  const std::vector<Case> table = {
+      {"[ /]", E, RX_SHAPE_CLASS, "ab/c d", {2, 3}},
+      {"[ /]", E, RX_SHAPE_CLASS, "/", {0, 1}},
+      {"[ /]", E, RX_SHAPE_CLASS, "", kUnset},
+      {"[ /]+", E, RX_SHAPE_CLASSRUN, "ab / c", {2, 5}},
+      {"[ /]+", E, RX_SHAPE_CLASSRUN, "ab //", {2, 5}},  // the run ends at the subject's end
+      {"[ /]+", E, RX_SHAPE_CLASSRUN, "abc", kUnset},
+      {"[^ -~]", E, RX_SHAPE_CLASS, "caf\xe9s", {3, 4}},
+      {"[^ -~]", E, RX_SHAPE_CLASS, "plain text", kUnset},
+      {"[^a]+", E, RX_SHAPE_CLASSRUN, "aa\nbca", {2, 5}},
+      {"[^a]+", E | RX_NEWLINE, RX_SHAPE_CLASSRUN, "aa\nbca", {3, 5}},  // newline is no member
+      {"x+", E, RX_SHAPE_CLASSRUN, "axxxb", {1, 4}},
+      {"x+", E | RX_ICASE, RX_SHAPE_CLASSRUN, "aXxXb", {1, 4}},
+      {"[[:digit:]]+", E, RX_SHAPE_CLASSRUN, "page 123", {5, 8}},
+      {"[a-c]", E | RX_ICASE, RX_SHAPE_CLASS, "xyzB", {3, 4}},
+      // Not a lone class: run by the states.
+      {"[ /]*", E, RX_SHAPE_GENERAL, "ab", {0, 0}},
+      {"[ /]?", E, RX_SHAPE_GENERAL, "a/", {0, 0}},
+      {"^[ /]+", E, RX_SHAPE_GENERAL, "a /", kUnset},
+      {"[ /]+$", E, RX_SHAPE_GENERAL, "a / b /", {5, 7}},
+      {"([ /])+", E, RX_SHAPE_GENERAL, "a //b", {1, 4}},
+      {"[ /]{2,}", E, RX_SHAPE_GENERAL, "a b //c", {3, 6}},
+      {"[ /]+x", E, RX_SHAPE_GENERAL, "a / b /x", {5, 8}},
+      {"[ /]|x", E, RX_SHAPE_GENERAL, "ax /", {1, 2}},
+      {"[ /]", RX_EXTENDED | RX_WHOLE, RX_SHAPE_GENERAL, "/", {0, 1}},
+  };
+  for (const Case& c : table) {
+    Prog p(c.pattern, c.options);
+    ASSERT_EQ(p.rc, RX_OK) << c.pattern;
+    EXPECT_EQ(p.p.shape, c.shape) << c.pattern;
+    RegexRegister regs[2];
+    regs[1].startpos = c.subject;  // cleared by the match
+    int st = rxmatch(&p.p, c.subject, 2, regs, RX_NOTBOL);
+    EXPECT_EQ(st, c.whole == kUnset ? RX_NOMATCH : RX_OK) << c.pattern << " on " << c.subject;
+    if (st == RX_OK) {
+      EXPECT_EQ(spanOf(regs[0], c.subject), c.whole) << c.pattern << " on " << c.subject;
+      if (c.shape != RX_SHAPE_GENERAL) {
+        EXPECT_EQ(spanOf(regs[1], c.subject), kUnset) << c.pattern;
+      }
+    }
+  }
+}
+
 // Unanchored literals and alternations of literals are answered by a scan
 // for their first bytes; the results are those of the states: leftmost
 // start, and there the first alternative listed that fits.

@@ -189,13 +189,13 @@ Outcome run(RegexProgram& p, const std::string& s, uint16_t mopts) {
 }  // namespace
 
 // The speed-ups change no result: the lookahead pass (AnyCharUntil,
-// SearchFor), the start-character filter of Search and the required-literal
-// prefilter are each undone on the compiled program and the outcome
-// compared. The prefilter alone may turn a 16 into a 1 (a
+// SearchFor), the start-character filter of Search, the loops made Runs,
+// the shapes and the required-literal prefilter are each undone on the
+// compiled program and the outcome compared. The prefilter alone may turn a 16 into a 1 (a
 // rejection by the prefilter is a plain no match).
 TEST(Robustness, SpeedupsChangeNoResult) {
   Rng rng(4242, 7);
-  int compiled = 0, withSpeedup = 0;
+  int compiled = 0, withSpeedup = 0, withShape = 0, withRun = 0;
   for (int i = 0; i < 6000; ++i) {
     std::string pat = structuredPattern(rng, 2);
     RegexProgram p;
@@ -209,10 +209,13 @@ TEST(Robustness, SpeedupsChangeNoResult) {
     std::vector<Saved> saved;
     for (StateBlock* b = p.blocks; b != nullptr; b = b->link)
       for (RegexState& s : b->states)
-        if (s.kind == K_ANYCHARUNTIL || s.kind == K_SEARCHFOR || (s.kind == K_SEARCH && s.op.set))
+        if (s.kind == K_ANYCHARUNTIL || s.kind == K_SEARCHFOR || (s.kind == K_SEARCH && s.op.set) || s.kind == K_RUN)
           saved.push_back({&s, s});
     const bool literal = (p.options & RX_LITERAL) != 0;
-    if (!saved.empty() || literal) ++withSpeedup;
+    const uint8_t shape = p.shape;  // answered without the states unless general
+    if (!saved.empty() || literal || shape != RX_SHAPE_GENERAL) ++withSpeedup;
+    if (shape != RX_SHAPE_GENERAL) ++withShape;
+    for (const Saved& sv : saved) withRun += sv.copy.kind == K_RUN;
     for (int j = 0; j < 8; ++j) {
       std::string subj = randomSubject(rng);
       uint16_t mopts = static_cast<uint16_t>(rng.below(4) << 9);
@@ -220,22 +223,82 @@ TEST(Robustness, SpeedupsChangeNoResult) {
       for (Saved& sv : saved) {
         if (sv.s->kind == K_ANYCHARUNTIL) {
           sv.s->kind = K_ANYCHAR;
+        } else if (sv.s->kind == K_RUN) {
+          sv.s->kind = K_BRANCH;  // its target is still the loop's class state
         } else {
           sv.s->kind = K_SEARCH;
           sv.s->op = StateOperand{};
         }
       }
       p.options = static_cast<uint16_t>(p.options & ~RX_LITERAL);
+      p.shape = RX_SHAPE_GENERAL;
       Outcome slow = run(p, subj, mopts);
       for (Saved& sv : saved) *sv.s = sv.copy;
       if (literal) p.options |= RX_LITERAL;
+      p.shape = shape;
       if (literal && fast.status == RX_NOMATCH && slow.status == RX_INTERNAL) continue;
       ASSERT_TRUE(fast == slow) << "/" << show(pat) << "/ on \"" << show(subj) << "\": " << fast.status
                                 << " vs " << slow.status;
     }
     rxrelease(&p);
   }
-  std::printf("%d patterns compiled, %d with a speed-up to undo\n", compiled, withSpeedup);
+  std::printf("%d patterns compiled, %d with a speed-up to undo, %d of a shape, %d runs\n", compiled,
+              withSpeedup, withShape, withRun);
   EXPECT_GT(compiled, 2000);
   EXPECT_GT(withSpeedup, 1000);
+  EXPECT_GT(withShape, 100);
+  EXPECT_GT(withRun, 10);
+}
+
+// Loops over a byte class followed by every kind of continuation: those
+// made Runs give the registers and statuses of the Branch they replace.
+TEST(Robustness, RunsChangeNoResult) {
+  Rng rng(9191, 3);
+  static const char* const loops[] = {"[a-c]+", "[a-c]*", "[^a ]+", "[^ab]*", "[[:alpha:]]+", "[ab]{2,}", "[b]+"};
+  static const char* const after[] = {"",  " ",   "x",   "b",    "b?c", "(x|y)", "(a|x)", "$",  "\\>", " *x",
+                                      "[ x]", "\\1", "(c)", "a|x", "[^c]", "x+",    ".",     "c*b", "",     "1"};
+  static const char* const before[] = {"", "^", "(", "x", "\\<", "[ab]"};
+  int runs = 0;
+  for (int i = 0; i < 4000; ++i) {
+    std::string pat = before[rng.below(6)];
+    const bool group = pat == "(";
+    pat += loops[rng.below(7)];
+    if (group) pat += ')';
+    pat += after[rng.below(20)];
+    if (rng.below(3) == 0) pat += after[rng.below(20)];
+    RegexProgram p;
+    if (rxcompile(&p, pat.c_str(), RX_EXTENDED) != RX_OK) continue;
+    std::vector<RegexState*> made;
+    for (StateBlock* b = p.blocks; b != nullptr; b = b->link)
+      for (RegexState& s : b->states)
+        if (s.kind == K_RUN) made.push_back(&s);
+    runs += static_cast<int>(made.size());
+    for (int j = 0; j < 6; ++j) {
+      std::string subj;
+      for (int k = rng.below(10); k > 0; --k) subj += "abcxy 1"[rng.below(7)];
+      uint16_t mopts = static_cast<uint16_t>(rng.below(4) << 9);
+      Outcome fast = run(p, subj, mopts);
+      for (RegexState* s : made) s->kind = K_BRANCH;
+      Outcome slow = run(p, subj, mopts);
+      for (RegexState* s : made) s->kind = K_RUN;
+      ASSERT_TRUE(fast == slow) << "/" << show(pat) << "/ on \"" << show(subj) << "\": " << fast.status << " vs "
+                                << slow.status;
+    }
+    rxrelease(&p);
+  }
+  std::printf("%d loops made Runs\n", runs);
+  EXPECT_GT(runs, 500);
+  // A continuation that may begin with a class byte, or may succeed
+  // without consuming, keeps the Branch.
+  for (const char* pat : {"[a-c]+b", "[a-c]+x?b", "[a-c]+", "[a-c]+\\>", "([a-c]+)\\1", "[^a ]+x"}) {
+    Prog q(pat);
+    ASSERT_EQ(q.rc, RX_OK) << pat;
+    for (StateBlock* b = q.p.blocks; b != nullptr; b = b->link)
+      for (const RegexState& s : b->states) EXPECT_NE(s.kind, K_RUN) << pat;
+  }
+  Prog r("[a-c]+ [0-9]");
+  bool hasRun = false;
+  for (StateBlock* b = r.p.blocks; b != nullptr; b = b->link)
+    for (const RegexState& s : b->states) hasRun |= s.kind == K_RUN;
+  EXPECT_TRUE(hasRun);
 }

@@ -73,6 +73,11 @@ const SubCase kCases[] = {
     {"a", "-", "aaa", 0, 0, "---", 3},
     // A failure of rxmatch (16) only ends the loop.
     {"(x)|y\\1", "-", "xyx", 0, 0, "-yx", 1},
+    // Byte classes, alone or as runs, are matched by their table.
+    {"[0-9]+", "#", "l.12 and 3pt", 0, 0, "l.# and #pt", 2},
+    {"[ /]", "_", "/a b/", 0, 0, "_a_b_", 3},
+    {"[^ -~]", "?", "caf\xe9", 0, 0, "caf?", 1},
+    {"[0-9]+", "<&>", "x99", 1, 0, "x<99>", 1},
     // Each search starts a new subject at p, so a word edge cannot see the
     // character before p: the starts of "b cd" and "d" are starts of words.
     {"\\<", "|", "ab cd", 0, 0, "|a|b |c|d", 4},
@@ -85,6 +90,46 @@ TEST(Substitute, Table) {
     EXPECT_EQ(r.text, c.result) << c.pattern << " in " << c.subject;
     EXPECT_EQ(r.which, c.replaced) << c.pattern << " in " << c.subject;
   }
+}
+
+// rxsubstituteifmatch gives what rxsubstitute gives, except for a subject
+// the pattern matches nowhere: then nothing is made (null, status 1, 0
+// replacements). A subject with matches of which none is replaced still
+// gets its copy.
+TEST(Substitute, IfMatchAllocatesNothingWithoutAMatch) {
+  for (const SubCase& c : kCases) {
+    Prog p(c.pattern);
+    ASSERT_EQ(p.rc, RX_OK) << c.pattern;
+    const bool matches = rxmatch(&p.p, c.subject, 0, nullptr, 0) == RX_OK;
+    char* out = nullptr;
+    int w = c.which;
+    int st = rxsubstituteifmatch(&p.p, c.replacement, c.subject, &out, 256, &w);
+    EXPECT_EQ(p.p.status, st) << c.pattern;
+    EXPECT_EQ(st, c.status) << c.pattern << " in " << c.subject;
+    EXPECT_EQ(w, c.replaced) << c.pattern << " in " << c.subject;
+    if (matches) {
+      ASSERT_NE(out, nullptr) << c.pattern << " in " << c.subject;
+      EXPECT_STREQ(out, c.result) << c.pattern << " in " << c.subject;
+    } else {
+      EXPECT_EQ(out, nullptr) << c.pattern << " in " << c.subject;
+    }
+    std::free(out);
+  }
+  // Matches, none of them the one asked for: the unchanged copy.
+  Prog o("o");
+  char* out = nullptr;
+  int w = 3;
+  EXPECT_EQ(rxsubstituteifmatch(&o.p, "-", "foo", &out, 256, &w), RX_NOMATCH);
+  ASSERT_NE(out, nullptr);
+  EXPECT_STREQ(out, "foo");
+  EXPECT_EQ(w, 0);
+  std::free(out);
+  // A program that failed to compile matches nowhere.
+  RegexProgram bad;
+  ASSERT_EQ(rxcompile(&bad, "(", RX_EXTENDED), RX_EPAREN);
+  w = 0;
+  EXPECT_EQ(rxsubstituteifmatch(&bad, "b", "a", &out, 256, &w), RX_NOMATCH);
+  EXPECT_EQ(out, nullptr);
 }
 
 TEST(Substitute, GrowsTheBuffer) {
