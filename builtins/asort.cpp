@@ -58,7 +58,6 @@ const char* subscriptof(Node* elem) {
 }  // namespace
 
 Node* bi_asort(Node* args) {
-  checkargs(args, 2, 2, "asort");
   Node* arg = nextarg(args);
   Node* farg = nextarg(args);
 

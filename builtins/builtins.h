@@ -25,8 +25,6 @@ extern const BuiltinDef builtintab[BUILTIN_COUNT];
 
 int argcount(Node* args);
 Node* nextarg(Node*& args);
-// Fatal "wrong number of arguments to function "%s"" unless lo <= n <= hi.
-int checkargs(Node* args, int lo, int hi, const char* name);
 
 // Math errors: kind 1..6; writes the report and returns 1.
 int mathreport(int kind, const char* func, double arg1, double arg2, double dflt);

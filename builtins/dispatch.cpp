@@ -31,12 +31,6 @@ int argcount(Node* args) {
 
 Node* nextarg(Node*& args) { return listnext(args); }
 
-int checkargs(Node* args, int lo, int hi, const char* name) {
-  int n = argcount(args);
-  if (n < lo || n > hi) fatal("wrong number of arguments to function \"%s\"", name);
-  return n;
-}
-
 bool maychangetree(const Node* n) {
   while (n) {
     switch (n->type) {

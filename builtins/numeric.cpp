@@ -23,8 +23,7 @@ uint32_t randstate = 1;
 uint16_t lastseed = 0;
 
 // The single optional argument of exp, log, sqrt and int: $0 when absent.
-double realarg(Node* args, const char* name) {
-  checkargs(args, 0, 1, name);
+double realarg(Node* args) {
   Node* a = nextarg(args);
   return exprreal(a ? a : dollarzero);
 }
@@ -37,14 +36,14 @@ double report(int kind, const char* name, double x, double dflt) {
 }  // namespace
 
 Node* bi_exp(Node* args) {
-  double x = realarg(args, "exp");
+  double x = realarg(args);
   if (x >= 709.7822265625) return realnode(report(KOVERFLOW, "exp", x, DBL_MAX));
   if (x <= -708.39599609375) return realnode(report(KUNDERFLOW, "exp", x, 0.0));
   return realnode(std::exp(x));
 }
 
 Node* bi_log(Node* args) {
-  double x = realarg(args, "log");
+  double x = realarg(args);
   if (x == 0.0) return realnode(report(KSING, "log", x, -DBL_MAX));
   if (x < 0.0) return realnode(report(KDOMAIN, "log", x, NaN));
   if (std::isinf(x)) return realnode(report(KOVERFLOW, "log", x, DBL_MAX));
@@ -52,13 +51,12 @@ Node* bi_log(Node* args) {
 }
 
 Node* bi_sqrt(Node* args) {
-  double x = realarg(args, "sqrt");
+  double x = realarg(args);
   if (x < 0.0) return realnode(report(KDOMAIN, "sqrt", x, NaN));
   return realnode(std::sqrt(x));
 }
 
 Node* bi_int(Node* args) {
-  checkargs(args, 0, 1, "int");
   Node* a = nextarg(args);
   int32_t whole;
   double real;
@@ -68,14 +66,12 @@ Node* bi_int(Node* args) {
 }
 
 Node* bi_sin(Node* args) {
-  checkargs(args, 1, 1, "sin");
   double x = exprreal(nextarg(args));
   if (std::fabs(x) >= TWO53) return realnode(report(KTLOSS, "sin", x, NaN));
   return realnode(std::sin(x));
 }
 
 Node* bi_cos(Node* args) {
-  checkargs(args, 1, 1, "cos");
   double x = exprreal(nextarg(args));
   if (std::fabs(x) >= TWO53) return realnode(report(KTLOSS, "cos", x, NaN));
   return realnode(std::cos(x));
@@ -84,7 +80,6 @@ Node* bi_cos(Node* args) {
 // atan2(y, x): y first. Both zero or both infinite is a domain error that
 // shows x.
 Node* bi_atan2(Node* args) {
-  checkargs(args, 2, 2, "atan2");
   double y = exprreal(nextarg(args));
   double x = exprreal(nextarg(args));
   if ((x == 0.0 && y == 0.0) || (std::isinf(x) && std::isinf(y)))
@@ -94,8 +89,7 @@ Node* bi_atan2(Node* args) {
 
 // The linear congruential generator: state * 1103515245 + 12345 modulo
 // 2^32; bits 16 to 30 scaled by 2^-15.
-Node* bi_rand(Node* args) {
-  checkargs(args, 0, 0, "rand");
+Node* bi_rand(Node*) {
   randstate = randstate * 1103515245u + 12345u;
   uint32_t r = (randstate >> 16) & 0x7fff;
   return realnode(std::ldexp(static_cast<double>(r), -15));
@@ -104,7 +98,6 @@ Node* bi_rand(Node* args) {
 // srand([seed]): the low 16 bits of the seed (or of the time of day) become
 // the state; the result is the previous seed.
 Node* bi_srand(Node* args) {
-  checkargs(args, 0, 1, "srand");
   Node* a = nextarg(args);
   uint16_t seed;
   if (a)

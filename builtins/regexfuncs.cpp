@@ -30,8 +30,8 @@ Node* unchanged(Node* target, const char* subject) {
 }
 
 // sub (which 1: the first match only) and gsub (which 0: every match).
-Node* substitute(Node* args, const char* name, int which) {
-  int n = checkargs(args, 2, 3, name);
+Node* substitute(Node* args, int which) {
+  int n = argcount(args);
   Node* rarg = nextarg(args);
   Node* sarg = nextarg(args);
   Node* target = n == 3 ? nextarg(args) : dollarzero;
@@ -65,13 +65,12 @@ Node* substitute(Node* args, const char* name, int which) {
 
 }  // namespace
 
-Node* bi_sub(Node* args) { return substitute(args, "sub", 1); }
-Node* bi_gsub(Node* args) { return substitute(args, "gsub", 0); }
+Node* bi_sub(Node* args) { return substitute(args, 1); }
+Node* bi_gsub(Node* args) { return substitute(args, 0); }
 
 // match(s, r): RSTART and RLENGTH of the leftmost match, 0 and 0 when there
 // is none; the result is RSTART.
 Node* bi_match(Node* args) {
-  checkargs(args, 2, 2, "match");
   Node* sarg = nextarg(args);
   Node* rarg = nextarg(args);
   KeptText s;

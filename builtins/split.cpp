@@ -19,7 +19,7 @@
 namespace vane {
 
 Node* bi_split(Node* args) {
-  int n = checkargs(args, 2, 3, "split");
+  int n = argcount(args);
   Node* sarg = nextarg(args);
   Node* a = nextarg(args);
   Node* fsarg = n == 3 ? nextarg(args) : nullptr;

@@ -18,7 +18,6 @@ namespace vane {
 
 // index(s, t): position of the first t in s counted from 1, or 0.
 Node* bi_index(Node* args) {
-  checkargs(args, 2, 2, "index");
   Node* sarg = nextarg(args);
   Node* targ = nextarg(args);
   KeptText s;
@@ -31,7 +30,6 @@ Node* bi_index(Node* args) {
 
 // length([s]): the length of s, or of the current record.
 Node* bi_length(Node* args) {
-  checkargs(args, 0, 1, "length");
   Node* a = nextarg(args);
   if (!a) return intnode(static_cast<int32_t>(reclen & 0xffff));
   return intnode(static_cast<int32_t>(std::strlen(exprstring(a)) & 0xffff));
@@ -52,7 +50,7 @@ Node* bi_substr(Node* args) {
     marg = rest->left;
     narg = rest->right;
   } else {
-    int n = checkargs(args, 2, 3, "substr");
+    int n = argcount(args);
     sarg = nextarg(args);
     marg = nextarg(args);
     narg = n == 3 ? nextarg(args) : nullptr;
@@ -125,8 +123,7 @@ struct CaseMap {
 };
 
 // A copy of the text with every byte mapped by `map`.
-Node* mapcase(Node* args, const char* name, const CaseMap& map) {
-  checkargs(args, 0, 1, name);
+Node* mapcase(Node* args, const CaseMap& map) {
   Node* a = nextarg(args);
   const char* text = a ? exprstring(a) : recbuf;
   size_t len = std::strlen(text);
@@ -155,16 +152,15 @@ Node* mapcase(Node* args, const char* name, const CaseMap& map) {
 
 Node* bi_toupper(Node* args) {
   static const CaseMap upper(CT_LOWER);
-  return mapcase(args, "toupper", upper);
+  return mapcase(args, upper);
 }
 Node* bi_tolower(Node* args) {
   static const CaseMap lower(CT_UPPER);
-  return mapcase(args, "tolower", lower);
+  return mapcase(args, lower);
 }
 
 // ord(s): the first byte as a signed 8-bit number.
 Node* bi_ord(Node* args) {
-  checkargs(args, 1, 1, "ord");
   const char* s = exprstring(nextarg(args));
   return intnode(static_cast<int8_t>(static_cast<unsigned char>(s[0])));
 }
@@ -173,7 +169,6 @@ Node* bi_ord(Node* args) {
 // Standard output is flushed after the argument is evaluated, so that
 // everything printed so far comes before the command's own output.
 Node* bi_system(Node* args) {
-  checkargs(args, 1, 1, "system");
   const char* command = exprstring(nextarg(args));
   flushstdout();
   int status = shellrun(command);
@@ -184,14 +179,13 @@ Node* bi_system(Node* args) {
 // open output stream of that name holds. 0, or -1 when no output stream
 // of that name is open or the writing fails.
 Node* bi_fflush(Node* args) {
-  int n = checkargs(args, 0, 1, "fflush");
+  int n = argcount(args);
   if (n == 0) return intnode(std::fflush(stdout) == 0 ? 0 : -1);
   return intnode(flushbyname(exprstring(nextarg(args))));
 }
 
 // close(name): 0 when a stream of that name was closed, 1 when none was open.
 Node* bi_close(Node* args) {
-  checkargs(args, 1, 1, "close");
   return closebyname(exprstring(nextarg(args))) == 0 ? falsenode : truenode;
 }
 
