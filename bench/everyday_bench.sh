@@ -11,6 +11,9 @@
 #   VAWK=build-dev/bin/vawk RUNS=11 bench/everyday_bench.sh
 #   bench/everyday_bench.sh --list             # the programs, numbered
 #   bench/everyday_bench.sh 3 7                # only programs 3 and 7
+#   BEFORE=old/bin/vawk bench/everyday_bench.sh
+#                                              # an older build in the same
+#                                              # runs: a column for it too
 #
 # Instruction counts instead of times (callgrind's "Collected" total, on a
 # 2 MB text: steadier than times on a busy machine):
@@ -24,6 +27,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 vawk=${VAWK:-$root/build/bin/vawk}
+before=${BEFORE:-}
 runs=${RUNS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -84,11 +88,13 @@ while [ "$(stat -c %s "$log")" -lt "$size" ]; do cat "${logs[@]}" >> "$log"; don
 cell() { printf '`%s`' "${1//|/\\|}"; }
 ratio() { "$vawk" -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-if [ "$mode" = time ]; then
-  echo "| # | program | vawk [ms] | mawk [ms] | vawk/mawk |"
-  echo "|---:|---|---:|---:|---:|"
+unit=ms
+[ "$mode" = instructions ] && unit=Ir
+if [ -n "$before" ]; then
+  echo "| # | program | before [$unit] | vawk [$unit] | mawk [$unit] | before/mawk | vawk/mawk |"
+  echo "|---:|---|---:|---:|---:|---:|---:|"
 else
-  echo "| # | program | vawk [Ir] | mawk [Ir] | vawk/mawk |"
+  echo "| # | program | vawk [$unit] | mawk [$unit] | vawk/mawk |"
   echo "|---:|---|---:|---:|---:|"
 fi
 for k in "${chosen[@]}"; do
@@ -99,11 +105,13 @@ for k in "${chosen[@]}"; do
     exit 1
   fi
   if [ "$mode" = time ]; then
-    hyperfine -N --runs "$runs" --warmup 1 --export-json "$work/t.json" \
-      "$vawk -f $work/prog.awk $log" "mawk -f $work/prog.awk $log" --output=null >/dev/null
+    commands=("$vawk -f $work/prog.awk $log" "mawk -f $work/prog.awk $log")
+    [ -n "$before" ] && commands+=("$before -f $work/prog.awk $log")
+    hyperfine -N --runs "$runs" --warmup 1 --export-json "$work/t.json" "${commands[@]}" \
+      --output=null >/dev/null
     # The medians, in milliseconds, from hyperfine's JSON.
-    read -r tv tm < <(grep -o '"median": *[0-9.e+-]*' "$work/t.json" | sed 's/.*: *//' |
-      "$vawk" '{ m[NR] = $1 * 1000 } END { printf "%.0f %.0f\n", m[1], m[2] }')
+    read -r tv tm tb < <(grep -o '"median": *[0-9.e+-]*' "$work/t.json" | sed 's/.*: *//' |
+      "$vawk" '{ m[NR] = $1 * 1000 } END { printf "%.0f %.0f %.0f\n", m[1], m[2], m[3] }')
   else
     out=${CGDIR:-$work}
     mkdir -p "$out"
@@ -114,6 +122,11 @@ for k in "${chosen[@]}"; do
     }
     tv=$(collected vawk "$vawk")
     tm=$(collected mawk mawk)
+    [ -n "$before" ] && tb=$(collected before "$before")
   fi
-  echo "| $k | $(cell "$prog") | $tv | $tm | $(ratio "$tv" "$tm") |"
+  if [ -n "$before" ]; then
+    echo "| $k | $(cell "$prog") | $tb | $tv | $tm | $(ratio "$tb" "$tm") | $(ratio "$tv" "$tm") |"
+  else
+    echo "| $k | $(cell "$prog") | $tv | $tm | $(ratio "$tv" "$tm") |"
+  fi
 done
