@@ -179,10 +179,11 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, row.out_starts.size()), row.out_starts);
-    if (row.args[0] == "--version") EXPECT_EQ(r.out, row.out_starts);
+    if (row.args[0] == "--version") {
+      EXPECT_EQ(r.out, row.out_starts);  // the one line and nothing else
+    }
   }
-  // A version line that ends at the end of the output, and help that names
-  // the exit status.
+  // The help texts name the exit status and the --version option.
   EXPECT_NE(run("vawk", {"--help"}).out.find("Exit status"), std::string::npos);
   EXPECT_NE(run("vanec", {"--help"}).out.find("--version"), std::string::npos);
   // Long options end at the first operand, like the short ones: here
