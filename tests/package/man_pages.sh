@@ -16,6 +16,13 @@ for page in logvane texlog vanec vawk vane; do
     grep -q "^\.SH \"\?$section\"\?\$" "$src" || { echo "FAIL: $page.1 has no $section section"; fail=1; }
   done
 done
+# vawk.1 and vanec.1 carry one list of the differences from POSIX awk.
+differences() { sed -n '/^\.SH "DIFFERENCES FROM POSIX AWK"$/,/^\.SH [^D]/p' "$1"; }
+if [ -z "$(differences "$man/vawk.1")" ]; then
+  echo "FAIL: vawk.1 has no DIFFERENCES FROM POSIX AWK section"; fail=1
+elif [ "$(differences "$man/vawk.1")" != "$(differences "$man/vanec.1")" ]; then
+  echo "FAIL: vawk.1 and vanec.1 list different differences from POSIX awk"; fail=1
+fi
 # Options as --help shows them (-x, --long), against the page's text as
 # groff renders it (hyphens rendered as they are typed).
 for prog in vanec vawk texlog; do
