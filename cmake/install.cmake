@@ -27,7 +27,11 @@ endif()
 # the declared end of its ELF file; strip would cut the image off. So the
 # installed logvane is made from the installed vane (stripped or not, as the
 # install was asked) with the image attached afterwards.
-install(TARGETS vane vanec vawk texlog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(t vane vanec vawk texlog)
+  if(TARGET ${t})
+    install(TARGETS ${t} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 set(VANE_FILTER_IMAGE ${CMAKE_BINARY_DIR}/filter/logvane.img)
 install(CODE "
   set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
