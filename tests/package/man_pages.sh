@@ -32,5 +32,18 @@ for prog in vanec vawk texlog; do
     grep -q -- "$opt" <<< "$text" || { echo "FAIL: $prog.1 does not describe $opt"; fail=1; }
   done
 done
+# The example report in logvane.1 is what logvane prints for report.log
+# (the page cannot show the blank that ends the context line, nor the
+# missing newline after the completion line).
+if [ -x "$bin/logvane" ]; then
+  example=$(sed -n '/gives:$/,/^\.EE$/p' "$man/logvane.1" | sed '1,3d;$d' |
+            sed 's/^\\&$//; s/\\-/-/g; s/\\e/\\/g')
+  actual=$("$bin/logvane" "$(dirname "$0")/report.log" | sed 's/ $//')
+  if [ -z "$example" ] || [ "$example" != "$actual" ]; then
+    echo "FAIL: the example report in logvane.1 is not what logvane prints:"
+    diff <(echo "$example") <(echo "$actual") || true
+    fail=1
+  fi
+fi
 [ $fail -eq 0 ] && echo "manual pages: ok"
 exit $fail
