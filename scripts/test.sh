@@ -11,19 +11,19 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANE_TESTS=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
 
 # The general path on its own: every node runs by its general operation.
-cmake -S . -B build-general -DCMAKE_BUILD_TYPE=Release -DVANE_PGO=OFF -DVANE_SPECIALISE=OFF
+cmake -S . -B build-general -DCMAKE_BUILD_TYPE=Release -DVANE_PGO=OFF -DVANE_SPECIALISE=OFF -DVANE_TESTS=ON
 cmake --build build-general -j"$jobs"
-ctest --test-dir build-general --output-on-failure -j"$jobs"
+ctest --test-dir build-general --no-tests=error --output-on-failure -j"$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANE_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANE_SANITIZE=ON -DVANE_TESTS=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs"
 
 # The fuzz targets need clang with libFuzzer. Only their absence skips
 # them: once clang can build a fuzzer, a target that fails to build or a

@@ -41,7 +41,15 @@ const char* const USAGE =
     "  -F fs            give FS an initial value\n"
     "  -d, --dump FILE  list an image, or the image attached to an executable\n"
     "  -a, --assemble FILE  build the image a listing describes\n"
-    "  -h, --help       show this text\n";
+    "  -h, --help       show this text\n"
+    "      --version    show the version\n"
+    "Exit status: 0 on success, 2 for any error.\n";
+
+#ifndef VANE_VERSION
+#error "VANE_VERSION (the project's version) is defined by cmake/install.cmake"
+#endif
+const char* const VERSION = "vanec " VANE_VERSION "\n";
+constexpr int OPT_VERSION = 256;
 
 [[noreturn]] void die(const std::string& msg) {
   std::cerr << "vanec: " << msg << "\n";
@@ -68,15 +76,16 @@ std::string selfdirectory() {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// The runtime that -x attaches images to: --runtime, the runtime this build
-// made, or a vane next to this vanec.
+// The runtime that -x attaches images to: --runtime, a vane next to this
+// vanec (the build's bin/ folder, or where both are installed), or the
+// runtime this build made.
 std::string findruntime(const std::string& given) {
   if (!given.empty()) return given;
+  std::string sibling = selfdirectory() + "vane";
+  if (isregularfile(sibling)) return sibling;
 #ifdef VANE_RUNTIME_PATH
   if (isregularfile(VANE_RUNTIME_PATH)) return VANE_RUNTIME_PATH;
 #endif
-  std::string sibling = selfdirectory() + "vane";
-  if (isregularfile(sibling)) return sibling;
   die("cannot find the vane runtime for -x (give it with --runtime)");
 }
 
@@ -148,7 +157,7 @@ Options parseoptions(int argc, char** argv) {
       {"listing", no_argument, nullptr, 'l'},      {"runtime", required_argument, nullptr, 'r'},
       {"eager-split", no_argument, nullptr, 's'},  {"dump", required_argument, nullptr, 'd'},
       {"assemble", required_argument, nullptr, 'a'}, {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0}};
+      {"version", no_argument, nullptr, OPT_VERSION}, {nullptr, 0, nullptr, 0}};
   Options o;
   int c;
   while ((c = getopt_long(argc, argv, "f:e:o:lxr:sv:F:d:a:h", longopts, nullptr)) != -1) {
@@ -178,7 +187,8 @@ Options parseoptions(int argc, char** argv) {
         o.compile.assignments.emplace_back("FS", *value);
         break;
       }
-      case 'h': std::cout << USAGE; std::exit(0);
+      case 'h': std::cout << USAGE; std::exit(std::cout.flush() ? 0 : EXIT_FAULT);
+      case OPT_VERSION: std::cout << VERSION; std::exit(std::cout.flush() ? 0 : EXIT_FAULT);
       default: std::cerr << USAGE; std::exit(EXIT_FAULT);
     }
   }

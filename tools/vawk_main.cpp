@@ -28,6 +28,27 @@ constexpr int EXIT_FAULT = 2;
 const char* const USAGE =
     "Usage: vawk [-F fs] [-v var=value]... [-f progfile]... ['program'] [operand...]\n";
 
+const char* const HELP =
+    "Usage: vawk [-F fs] [-v var=value]... [-f progfile]... ['program'] [operand...]\n"
+    "Run an AWK program over the operands (files, - for standard input, and\n"
+    "var=value assignments), or over standard input when there are none.\n"
+    "\n"
+    "  -F fs            give FS an initial value (t alone means a tab)\n"
+    "  -v var=value     give a variable an initial value (repeatable)\n"
+    "  -f progfile      read the program from progfile (repeatable; - is standard input)\n"
+    "      --help       display this help and exit\n"
+    "      --version    output version information and exit\n"
+    "\n"
+    "Exit status: the program's (0, 1 after a runtime error or an input file that\n"
+    "could not be opened, or the value given to exit); 2 if the program does not\n"
+    "compile or the command line is wrong.\n";
+
+#ifndef VANE_VERSION
+#error "VANE_VERSION (the project's version) is defined by cmake/install.cmake"
+#endif
+const char* const VERSION = "vawk " VANE_VERSION "\n";
+enum LongOnly { OPT_HELP = 256, OPT_VERSION };
+
 [[noreturn]] void die(const std::string& msg) {
   std::cerr << "vawk: " << msg << "\n";
   std::exit(EXIT_FAULT);
@@ -45,9 +66,12 @@ int main(int argc, char** argv) {
   std::vector<vane::awkc::SourceFile> sources;
   vane::awkc::CompileOptions options;
   options.eager_split = vane::awkc::EagerSplit::WhenNFNamed;
+  static const option longopts[] = {{"help", no_argument, nullptr, OPT_HELP},
+                                    {"version", no_argument, nullptr, OPT_VERSION},
+                                    {nullptr, 0, nullptr, 0}};
   int c;
   // "+": options end at the first operand, as awk's do.
-  while ((c = getopt(argc, argv, "+F:v:f:")) != -1) {
+  while ((c = getopt_long(argc, argv, "+F:v:f:", longopts, nullptr)) != -1) {
     std::string error;
     switch (c) {
       case 'F': {
@@ -67,6 +91,12 @@ int main(int argc, char** argv) {
       case 'f':
         sources.push_back({optarg, readfile(optarg)});
         break;
+      case OPT_HELP:
+        std::cout << HELP;
+        return std::cout.flush() ? 0 : EXIT_FAULT;
+      case OPT_VERSION:
+        std::cout << VERSION;
+        return std::cout.flush() ? 0 : EXIT_FAULT;
       default:
         std::cerr << USAGE;
         return EXIT_FAULT;

@@ -157,4 +157,43 @@ TEST_F(Cli, Vawk) {
   EXPECT_NE(r.err.find("Usage: vawk"), std::string::npos);
 }
 
+// --help and --version: on standard output, status 0, and the rest of the
+// command line is not looked at.
+TEST_F(Cli, HelpAndVersion) {
+  struct Row {
+    const char* exe;
+    std::vector<std::string> args;
+    std::string out_starts;
+  };
+  const Row rows[] = {
+      {"vanec", {"--version"}, std::string("vanec ") + VANE_VERSION + "\n"},
+      {"vawk", {"--version"}, std::string("vawk ") + VANE_VERSION + "\n"},
+      {"vanec", {"--help"}, "Usage: vanec [options]"},
+      {"vanec", {"-h"}, "Usage: vanec [options]"},
+      {"vawk", {"--help"}, "Usage: vawk [-F fs]"},
+      {"vawk", {"--version", "BEGIN { print 1 }"}, std::string("vawk ") + VANE_VERSION + "\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.exe) + " " + row.args[0]);
+    Outcome r = run(row.exe, row.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, row.out_starts.size()), row.out_starts);
+    if (row.args[0] == "--version") {
+      EXPECT_EQ(r.out, row.out_starts);  // the one line and nothing else
+    }
+  }
+  // The help texts name the exit status and the --version option.
+  EXPECT_NE(run("vawk", {"--help"}).out.find("Exit status"), std::string::npos);
+  EXPECT_NE(run("vanec", {"--help"}).out.find("--version"), std::string::npos);
+  // Long options end at the first operand, like the short ones: here
+  // --version is the program's ARGV[1].
+  Outcome r = run("vawk", {"BEGIN { print ARGV[1] }", "--version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "--version\n");
+  r = run("vawk", {"--bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Usage: vawk"), std::string::npos);
+}
+
 }  // namespace

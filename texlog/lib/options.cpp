@@ -33,7 +33,10 @@ const char kUsage[] =
     "Exit status: 0 if no error was found, 1 if errors were found, 2 if a log\n"
     "could not be read or the command line was wrong.\n";
 
-const char kVersion[] = "texlog 1.0\n";
+#ifndef VANE_VERSION
+#error "VANE_VERSION (the project's version) is defined by cmake/install.cmake"
+#endif
+const char kVersion[] = "texlog " VANE_VERSION "\n";
 
 namespace {
 
