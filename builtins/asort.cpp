@@ -12,10 +12,10 @@
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "eval/eval.h"
-#include "model/convert.h"
-#include "model/symtab.h"
-#include "model/diag.h"
 #include "eval/run.h"
+#include "model/convert.h"
+#include "model/diag.h"
+#include "model/symtab.h"
 
 namespace vane {
 

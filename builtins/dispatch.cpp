@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "builtins/builtins.h"
-#include "eval/eval.h"
 #include "builtins/handlers.h"
+#include "eval/eval.h"
 #include "io/formatargs.h"
 #include "model/diag.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "builtins/builtins.h"
-#include "io/format_engine.h"
 #include "eval/operand.h"
+#include "io/format_engine.h"
 #include "model/convert.h"
-#include "model/symtab.h"
 #include "model/diag.h"
+#include "model/symtab.h"
 
 namespace vane {
 

@@ -8,8 +8,8 @@
 
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
-#include "model/convert.h"
 #include "eval/run.h"
+#include "model/convert.h"
 
 namespace vane {
 

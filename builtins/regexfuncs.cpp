@@ -7,12 +7,12 @@
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
 #include "eval/eval.h"
-#include "model/convert.h"
-#include "model/symtab.h"
-#include "io/record.h"
-#include "regex/regex.h"
-#include "model/diag.h"
 #include "eval/run.h"
+#include "io/record.h"
+#include "model/convert.h"
+#include "model/diag.h"
+#include "model/symtab.h"
+#include "regex/regex.h"
 
 namespace vane {
 

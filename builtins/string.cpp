@@ -5,14 +5,14 @@
 
 #include "builtins/builtins.h"
 #include "builtins/handlers.h"
+#include "eval/run.h"
 #include "io/field.h"
 #include "io/pipe.h"
 #include "io/record.h"
 #include "io/stream.h"
 #include "model/convert.h"
-#include "regex/chartab.h"
 #include "model/diag.h"
-#include "eval/run.h"
+#include "regex/chartab.h"
 
 namespace vane {
 

@@ -8,10 +8,10 @@
 
 #include "eval/array.h"
 #include "eval/eval.h"
-#include "model/convert.h"
-#include "model/symtab.h"
-#include "model/diag.h"
 #include "eval/run.h"
+#include "model/convert.h"
+#include "model/diag.h"
+#include "model/symtab.h"
 
 namespace vane {
 

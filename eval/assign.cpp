@@ -11,8 +11,8 @@
 #include "io/field.h"
 #include "io/record.h"
 #include "model/convert.h"
-#include "model/symtab.h"
 #include "model/diag.h"
+#include "model/symtab.h"
 
 namespace vane {
 

@@ -5,11 +5,11 @@
 
 #include "eval/assign.h"
 #include "eval/eval.h"
-#include "model/convert.h"
-#include "model/symtab.h"
-#include "model/diag.h"
-#include "eval/stackguard.h"
 #include "eval/run.h"
+#include "eval/stackguard.h"
+#include "model/convert.h"
+#include "model/diag.h"
+#include "model/symtab.h"
 
 namespace vane {
 

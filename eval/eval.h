@@ -7,11 +7,11 @@
 
 #include <cstring>
 
-#include "eval/specialised.h"
 #include "eval/operand.h"
+#include "eval/specialised.h"
 #include "model/convert.h"
-#include "model/node.h"
 #include "model/diag.h"
+#include "model/node.h"
 
 namespace vane {
 

@@ -8,14 +8,14 @@
 
 #include "builtins/builtins.h"
 #include "eval/eval.h"
+#include "eval/run.h"
 #include "io/field.h"
 #include "io/record.h"
 #include "model/convert.h"
+#include "model/diag.h"
 #include "model/intarith.h"
 #include "model/symtab.h"
 #include "regex/regex.h"
-#include "model/diag.h"
-#include "eval/run.h"
 
 namespace vane {
 

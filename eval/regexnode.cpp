@@ -7,8 +7,8 @@
 
 #include "eval/eval.h"
 #include "model/convert.h"
-#include "regex/regex.h"
 #include "model/diag.h"
+#include "regex/regex.h"
 
 namespace vane {
 

@@ -11,11 +11,11 @@
 
 #include "eval/assign.h"
 #include "eval/eval.h"
+#include "eval/run.h"
 #include "io/field.h"
 #include "io/record.h"
-#include "model/symtab.h"
 #include "model/diag.h"
-#include "eval/run.h"
+#include "model/symtab.h"
 
 namespace vane {
 

@@ -11,8 +11,8 @@
 #include "eval/compare.h"
 #include "io/record.h"
 #include "model/convert.h"
-#include "model/intarith.h"
 #include "model/diag.h"
+#include "model/intarith.h"
 #include "model/node.h"
 
 namespace vane {

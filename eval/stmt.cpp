@@ -8,13 +8,13 @@
 #include "eval/array.h"
 #include "eval/assign.h"
 #include "eval/eval.h"
+#include "eval/run.h"
 #include "io/record.h"
 #include "io/stream.h"
 #include "model/convert.h"
+#include "model/diag.h"
 #include "model/symtab.h"
 #include "regex/regex.h"
-#include "model/diag.h"
-#include "eval/run.h"
 
 namespace vane {
 

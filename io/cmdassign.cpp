@@ -1,14 +1,14 @@
 // Command-line assignments: an operand name=value gives the variable the
 // value, decoded like the body of a string literal.
 #include "io/cmdassign.h"
-#include "eval/assign.h"
 
 #include <cstring>
 #include <string>
 
+#include "eval/assign.h"
+#include "model/diag.h"
 #include "model/node.h"
 #include "model/symtab.h"
-#include "model/diag.h"
 
 namespace vane {
 

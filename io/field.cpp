@@ -3,19 +3,19 @@
 // expression), $n values over those buffers, and field assignment that
 // edits in place when the new text fits and rebuilds $0 with OFS.
 #include "io/field.h"
-#include "eval/assign.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "io/record.h"
+#include "eval/assign.h"
 #include "eval/operand.h"
+#include "io/record.h"
 #include "model/convert.h"
+#include "model/diag.h"
 #include "model/symtab.h"
 #include "regex/regex.h"
-#include "model/diag.h"
 
 namespace vane {
 

@@ -2,7 +2,6 @@
 // character, paragraph), readrecord over the main input and redirected
 // streams, nextinput over ARGV with var=value operands, and getline.
 #include "io/record.h"
-#include "eval/assign.h"
 
 #include <sys/stat.h>
 
@@ -10,17 +9,18 @@
 #include <cstring>
 #include <string>
 
+#include "eval/assign.h"
 #include "eval/eval.h"
+#include "eval/operand.h"
+#include "eval/run.h"
 #include "io/cmdassign.h"
 #include "io/field.h"
 #include "io/instream.h"
 #include "io/stream.h"
-#include "eval/operand.h"
 #include "model/convert.h"
+#include "model/diag.h"
 #include "model/intarith.h"
 #include "model/symtab.h"
-#include "model/diag.h"
-#include "eval/run.h"
 
 namespace vane {
 

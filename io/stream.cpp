@@ -12,17 +12,17 @@
 #include <string_view>
 
 #include "eval/eval.h"
+#include "eval/operand.h"
+#include "eval/run.h"
 #include "io/field.h"
 #include "io/format_engine.h"
 #include "io/formatargs.h"
 #include "io/instream.h"
 #include "io/pipe.h"
 #include "io/record.h"
-#include "eval/operand.h"
 #include "model/convert.h"
-#include "model/symtab.h"
 #include "model/diag.h"
-#include "eval/run.h"
+#include "model/symtab.h"
 
 namespace vane {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "model/convert.h"
-#include "model/symtab.h"
 #include "model/sourcefiles.h"
+#include "model/symtab.h"
 
 namespace vane {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "regex/regex.h"
 #include "model/diag.h"
+#include "regex/regex.h"
 
 namespace vane {
 

@@ -10,7 +10,6 @@
 // literal may not turn a built-in or reserved symbol into something else,
 // and trees may not nest deeper than the evaluator can walk.
 #include "runtime/loader.h"
-#include "eval/assign.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,11 +19,12 @@
 #include <vector>
 
 #include "builtins/builtins.h"
+#include "eval/assign.h"
 #include "eval/eval.h"
 #include "model/convert.h"
-#include "model/symtab.h"
 #include "model/diag.h"
 #include "model/sourcefiles.h"
+#include "model/symtab.h"
 #include "runtime/start.h"
 
 namespace vane {

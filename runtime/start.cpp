@@ -3,7 +3,6 @@
 // with a large stack, so deep recursion in programs ends with a message
 // instead of overflowing the process stack.
 #include "runtime/start.h"
-#include "eval/assign.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -16,15 +15,16 @@
 #include <string>
 
 #include "builtins/builtins.h"
+#include "eval/assign.h"
 #include "eval/eval.h"
+#include "eval/stackguard.h"
 #include "io/instream.h"
 #include "io/record.h"
 #include "io/stream.h"
 #include "model/convert.h"
-#include "model/symtab.h"
 #include "model/diag.h"
+#include "model/symtab.h"
 #include "runtime/loader.h"
-#include "eval/stackguard.h"
 
 extern char** environ;
 

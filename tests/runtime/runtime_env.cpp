@@ -3,8 +3,8 @@
 // before the first test, as the runtime makes them before loading an image.
 #include <gtest/gtest.h>
 
-#include "model/node.h"
 #include "model/diag.h"
+#include "model/node.h"
 #include "runtime/start.h"
 
 namespace {
