@@ -212,15 +212,6 @@ void rxclassify(RegexProgram* prog) {
       }
     }
     if (!st || st->kind != K_NOBRANCH || st->next != join || !join) return;
-    // The first bytes as a table, for a scan of one load a byte.
-    uint8_t bits[32] = {};
-    for (size_t i = 0; i < naccept; ++i) {
-      const unsigned char c = static_cast<unsigned char>(prog->accept[i]);
-      bits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7));
-    }
-    const SharedCharSet* set = rxsetof(bits);
-    if (set == nullptr) return;  // no memory for the table: the states do it
-    prog->inclass = set->member;
     close = join->next;
     prog->shape = RX_SHAPE_LITERALS;
   }
@@ -233,13 +224,13 @@ void rxclassify(RegexProgram* prog) {
 }
 
 // Leftmost match of an alternation of literals: the first position holding
-// one of the accept bytes (looked up in the inclass table) where an alternative fits, the first alternative
-// listed that fits there.
+// one of the accept bytes where an alternative fits, the first alternative
+// listed that fits there. The C library's strcspn finds the accept bytes
+// (at most 15) comparing many subject bytes at a time.
 static const char* matchliterals(const RegexProgram* prog, const char* subject, size_t* len) {
   const RegexState* branches = prog->entry->next->next;
-  const uint8_t* first = prog->inclass;
   for (const char* p = subject;; ++p) {
-    while (*p != '\0' && !first[static_cast<unsigned char>(*p)]) ++p;
+    p += std::strcspn(p, prog->accept);
     if (*p == '\0') return nullptr;
     for (const RegexState* b = branches; b->kind == K_BRANCH; b = b->next) {
       const RegexState* alt = b->op.target;
