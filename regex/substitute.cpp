@@ -167,26 +167,29 @@ int substitutefrom(RegexProgram* prog, const char* replacement, const char* subj
   return status;
 }
 
-}  // namespace
-
-int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subject,
-                 char** result, size_t initsize, int* which) {
+// The arguments both entry points need: RX_OK, or RX_INTERNAL (recorded in
+// the program when there is one).
+int checkarguments(RegexProgram* prog, const char* replacement, const char* subject, char** result) {
   if (prog == nullptr) return RX_INTERNAL;
   if (replacement == nullptr || subject == nullptr || result == nullptr) {
     prog->status = RX_INTERNAL;
     return RX_INTERNAL;
   }
+  return RX_OK;
+}
+
+}  // namespace
+
+int rxsubstitute(RegexProgram* prog, const char* replacement, const char* subject,
+                 char** result, size_t initsize, int* which) {
+  if (const int bad = checkarguments(prog, replacement, subject, result)) return bad;
   return substitutefrom(prog, replacement, subject, result, initsize, which, registersfor(replacement),
                         nullptr);
 }
 
 int rxsubstituteifmatch(RegexProgram* prog, const char* replacement, const char* subject,
                         char** result, size_t initsize, int* which) {
-  if (prog == nullptr) return RX_INTERNAL;
-  if (replacement == nullptr || subject == nullptr || result == nullptr) {
-    prog->status = RX_INTERNAL;
-    return RX_INTERNAL;
-  }
+  if (const int bad = checkarguments(prog, replacement, subject, result)) return bad;
   const int nregs = registersfor(replacement);
   RegexRegister regs[10];
   if (rxmatch(prog, subject, nregs, regs, 0) != RX_OK) {

@@ -58,11 +58,17 @@ TEST(Reuse, OptionsArePartOfTheKey) {
   EXPECT_EQ(firstMatch(extended.p, "(a)"), Span(1, 2));  // basic syntax would match all three
 }
 
+// The last character-set state on a program's main chain, or nullptr.
+const RegexState* lastCharset(const RegexProgram& p) {
+  const RegexState* s = nullptr;
+  for (const RegexState* t : mainChain(p))
+    if (t->kind == K_CHARSET) s = t;
+  return s;
+}
+
 TEST(Reuse, SetUseCountsFollowLivePrograms) {
   Prog other("[qrs]");
-  const RegexState* s = nullptr;
-  for (const RegexState* t : mainChain(other.p))
-    if (t->kind == K_CHARSET) s = t;
+  const RegexState* s = lastCharset(other.p);
   ASSERT_NE(s, nullptr);
   const uint16_t before = s->op.set->uses;
   {
@@ -81,9 +87,7 @@ TEST(Reuse, SetUseCountsFollowLivePrograms) {
 // A compile that fails after making sets gives their uses back.
 TEST(Reuse, FailedCompileLowersItsUses) {
   Prog other("[klm]");
-  const RegexState* s = nullptr;
-  for (const RegexState* t : mainChain(other.p))
-    if (t->kind == K_CHARSET) s = t;
+  const RegexState* s = lastCharset(other.p);
   ASSERT_NE(s, nullptr);
   const uint16_t before = s->op.set->uses;
   RegexProgram p;
